@@ -1,0 +1,187 @@
+#include "list.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void (*assertion_flush)() = nullptr;
+} // namespace
+
+void list_set_assertion_flush(void (*flush)()) {
+  assertion_flush = flush;
+}
+
+void list_assertion_failed(const char *condition) {
+  // Whatever the program wrote before must come out ahead of the message.
+  if (assertion_flush != nullptr) {
+    assertion_flush();
+  }
+  std::fflush(stdout);
+  std::printf("assertion `%s' failed.", condition);
+  std::fflush(stdout);
+  // No atexit handlers or destructors: the process is in a state its own code did not expect.
+  std::_Exit(-1);
+}
+
+namespace {
+
+// The kind of an element, told from its own two links; all three are false for a null pointer.
+bool is_head(const list_elem *elem) {
+  return elem != nullptr && elem->prev == nullptr && elem->next != nullptr;
+}
+
+bool is_interior(const list_elem *elem) {
+  return elem != nullptr && elem->prev != nullptr && elem->next != nullptr;
+}
+
+bool is_tail(const list_elem *elem) {
+  return elem != nullptr && elem->prev != nullptr && elem->next == nullptr;
+}
+
+void swap(list_elem **a, list_elem **b) {
+  list_elem *held = *a;
+  *a = *b;
+  *b = held;
+}
+
+} // namespace
+
+// ---- Elements, lists and traversal ----
+
+void list_init(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  list->head.prev = nullptr;
+  list->head.next = &list->tail;
+  list->tail.prev = &list->head;
+  list->tail.next = nullptr;
+}
+
+list_elem *list_begin(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return list->head.next;
+}
+
+list_elem *list_next(list_elem *elem) {
+  ASSERT(is_head(elem) || is_interior(elem), "is_head (elem) || is_interior (elem)");
+  return elem->next;
+}
+
+list_elem *list_end(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return &list->tail;
+}
+
+list_elem *list_rbegin(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return list->tail.prev;
+}
+
+list_elem *list_prev(list_elem *elem) {
+  ASSERT(is_interior(elem) || is_tail(elem), "is_interior (elem) || is_tail (elem)");
+  return elem->prev;
+}
+
+list_elem *list_rend(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return &list->head;
+}
+
+list_elem *list_head(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return &list->head;
+}
+
+list_elem *list_tail(list *list) {
+  ASSERT(list != nullptr, "list != NULL");
+  return &list->tail;
+}
+
+// ---- Insertion, removal and whole-list operations ----
+
+void list_insert(list_elem *before, list_elem *elem) {
+  ASSERT(is_interior(before) || is_tail(before), "is_interior (before) || is_tail (before)");
+  ASSERT(elem != nullptr, "elem != NULL");
+  elem->prev = before->prev;
+  elem->next = before;
+  before->prev->next = elem;
+  before->prev = elem;
+}
+
+void list_splice(list_elem *before, list_elem *first, list_elem *last) {
+  ASSERT(is_interior(before) || is_tail(before), "is_interior (before) || is_tail (before)");
+  if (first == last) {
+    return;
+  }
+  last = list_prev(last);
+  ASSERT(is_interior(first), "is_interior (first)");
+  ASSERT(is_interior(last), "is_interior (last)");
+
+  first->prev->next = last->next;
+  last->next->prev = first->prev;
+
+  first->prev = before->prev;
+  last->next = before;
+  before->prev->next = first;
+  before->prev = last;
+}
+
+void list_push_front(list *list, list_elem *elem) {
+  list_insert(list_begin(list), elem);
+}
+
+void list_push_back(list *list, list_elem *elem) {
+  list_insert(list_end(list), elem);
+}
+
+list_elem *list_remove(list_elem *elem) {
+  ASSERT(is_interior(elem), "is_interior (elem)");
+  elem->prev->next = elem->next;
+  elem->next->prev = elem->prev;
+  return elem->next;
+}
+
+list_elem *list_pop_front(list *list) {
+  list_elem *front = list_front(list);
+  list_remove(front);
+  return front;
+}
+
+list_elem *list_pop_back(list *list) {
+  list_elem *back = list_back(list);
+  list_remove(back);
+  return back;
+}
+
+list_elem *list_front(list *list) {
+  ASSERT(!list_empty(list), "!list_empty (list)");
+  return list->head.next;
+}
+
+list_elem *list_back(list *list) {
+  ASSERT(!list_empty(list), "!list_empty (list)");
+  return list->tail.prev;
+}
+
+std::uint64_t list_size(list *list) {
+  std::uint64_t size = 0;
+  for (list_elem *e = list_begin(list); e != list_end(list); e = list_next(e)) {
+    ++size;
+  }
+  return size;
+}
+
+bool list_empty(list *list) {
+  return list_begin(list) == list_end(list);
+}
+
+void list_reverse(list *list) {
+  if (list_empty(list)) {
+    return;
+  }
+  // Each element's links are exchanged in place, so its former next is now its prev.
+  for (list_elem *e = list_begin(list); e != list_end(list); e = e->prev) {
+    swap(&e->prev, &e->next);
+  }
+  swap(&list->head.next, &list->tail.prev);
+  swap(&list->head.next->prev, &list->tail.prev->next);
+}

@@ -1,0 +1,130 @@
+// An intrusive doubly linked list with two sentinels.
+//
+// A record that can be listed embeds a list_elem by value; a list is a pair of sentinel elements,
+// head and tail, with the records' elements chained between them. The library never allocates,
+// copies or frees anything: it only rewrites the two links of the elements it is handed, and the
+// records stay owned by whoever created them. To get from an element back to its record, subtract
+// the offset of the embedded field:
+//
+//   struct student { char *id; list_elem elem; };
+//   student *of(list_elem *e) {
+//     return reinterpret_cast<student *>(reinterpret_cast<char *>(e) - offsetof(student, elem));
+//   }
+//
+// Ranges [first, last) run from first up to but not including last along the next links; last
+// must be reachable from first.
+//
+// Every operation checks its preconditions before it reads or changes anything else. A violated
+// precondition flushes standard output, writes "assertion `<condition>' failed." to it (no line
+// end) and ends the process with status -1; each operation below names the conditions it checks,
+// in the order it checks them. A list and its elements must not be used from two threads at once.
+#ifndef LIST_LIST_HPP
+#define LIST_LIST_HPP
+
+#include <cstdint>
+
+// One link of a list. A head sentinel has a null prev, a tail sentinel a null next, an interior
+// element (one between the sentinels, or one that was removed and kept its old links) neither.
+struct list_elem {
+  list_elem *prev;
+  list_elem *next;
+};
+
+// A list: its two sentinels, and nothing else (no count, no owner).
+struct list {
+  list_elem head;
+  list_elem tail;
+};
+
+// A caller's strict ordering: true when a orders strictly before b, false for equal elements.
+// aux is the caller's own pointer, handed through unchanged; the library never reads it.
+using list_less_cb = bool(const list_elem *a, const list_elem *b, void *aux);
+
+// Ends the process on a violated precondition: flushes standard output, writes
+// "assertion `condition' failed." and exits with status -1. Used through ASSERT.
+[[noreturn]] void list_assertion_failed(const char *condition);
+
+// For a program that buffers standard output itself: flush is called before an assertion
+// message is written, so that the message follows everything written before it. Null at first.
+void list_set_assertion_flush(void (*flush)());
+
+// The precondition check: when condition is false, ends the process reporting text, the
+// condition as the manual spells it (kept as a literal so that reformatting cannot change it).
+#define ASSERT(condition, text) ((condition) ? static_cast<void>(0) : list_assertion_failed(text))
+
+// ---- Elements, lists and traversal (all constant time) ----
+
+// Makes list empty, forgetting whatever it held. Checks "list != NULL".
+void list_init(list *list);
+
+// The first element, or the tail sentinel when list is empty. Checks "list != NULL".
+list_elem *list_begin(list *list);
+
+// The element after elem (from the head sentinel, the first element).
+// Checks "is_head (elem) || is_interior (elem)".
+list_elem *list_next(list_elem *elem);
+
+// The tail sentinel, where forward iteration stops. Checks "list != NULL".
+list_elem *list_end(list *list);
+
+// The last element, or the head sentinel when list is empty. Checks "list != NULL".
+list_elem *list_rbegin(list *list);
+
+// The element before elem (from the tail sentinel, the last element).
+// Checks "is_interior (elem) || is_tail (elem)".
+list_elem *list_prev(list_elem *elem);
+
+// The head sentinel, where backward iteration stops. Checks "list != NULL".
+list_elem *list_rend(list *list);
+
+// The head sentinel (the same element as list_rend). Checks "list != NULL".
+list_elem *list_head(list *list);
+
+// The tail sentinel (the same element as list_end). Checks "list != NULL".
+list_elem *list_tail(list *list);
+
+// ---- Insertion, removal and whole-list operations ----
+
+// Links elem just ahead of before, overwriting elem's links unread; elem must not be in a list.
+// Checks "is_interior (before) || is_tail (before)", then "elem != NULL". Constant time.
+void list_insert(list_elem *before, list_elem *elem);
+
+// Moves the run [first, last) out of its list to just ahead of before, in the same or another
+// list; before must not lie inside the run. Checks "is_interior (before) || is_tail (before)"; an
+// empty run (first == last) then returns unchecked; otherwise last steps back to the run's final
+// element through list_prev and "is_interior (first)", "is_interior (last)" are checked.
+// Constant time, whatever the run's length.
+void list_splice(list_elem *before, list_elem *first, list_elem *last);
+
+// Links elem in as the first element: list_insert (list_begin (list), elem).
+void list_push_front(list *list, list_elem *elem);
+
+// Links elem in as the last element: list_insert (list_end (list), elem).
+void list_push_back(list *list, list_elem *elem);
+
+// Unlinks elem and returns the element that followed it; elem keeps its own old links.
+// Checks "is_interior (elem)". Constant time.
+list_elem *list_remove(list_elem *elem);
+
+// Unlinks the first element and returns it. Checks as list_front, then as list_remove.
+list_elem *list_pop_front(list *list);
+
+// Unlinks the last element and returns it. Checks as list_back, then as list_remove.
+list_elem *list_pop_back(list *list);
+
+// The first element. Checks "list != NULL", then "!list_empty (list)".
+list_elem *list_front(list *list);
+
+// The last element. Checks "list != NULL", then "!list_empty (list)".
+list_elem *list_back(list *list);
+
+// The number of elements, counted by walking the list: linear. Checks "list != NULL".
+std::uint64_t list_size(list *list);
+
+// Whether list holds no element. Checks "list != NULL". Constant time.
+bool list_empty(list *list);
+
+// Reverses the order of the elements in place; the sentinels stay. Checks "list != NULL". Linear.
+void list_reverse(list *list);
+
+#endif
