@@ -1,0 +1,386 @@
+// The roster as its users meet it: the real program, fed through standard input.
+#include "process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string menu = "Menu:\n"
+                         "1 - Insert student\n"
+                         "2 - Delete student\n"
+                         "3 - List students\n"
+                         "4 - Exit\n";
+const std::string quit_question = "Quit? (1/0):\n";
+const std::string not_a_number = "Please enter a number.\n";
+const std::string insert_prompt = "Insert student ID you want to insert: ";
+const std::string delete_prompt = "Insert student ID you want to delete: ";
+const std::string too_long = "ID too long: at most 19 characters\n";
+
+std::string inserted(const std::string &id) {
+  return insert_prompt + "You entered: " + id + "\n" + menu;
+}
+
+std::string deleted(const std::string &id) {
+  return delete_prompt + "You entered: " + id + "\n" + menu;
+}
+
+finished roster(const std::string &input) {
+  return run_program({ROSTER_PATH}, input);
+}
+
+struct transcript {
+  const char *what;
+  std::string input;
+  std::string output;
+  int status;
+};
+
+void expect_transcripts(const std::vector<transcript> &cases) {
+  for (const transcript &c : cases) {
+    SCOPED_TRACE(c.what);
+    finished run = roster(c.input);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(console, commands) {
+  expect_transcripts({
+      {"tokens on one line", "1 A17 3\n4\n", menu + inserted("A17") + "A17\n" + menu, 0},
+      {"an empty listing writes nothing", "3\n4\n", menu + menu, 0},
+      {"only the earliest of equal IDs is deleted", "1\nA17\n1\nB2\n1\nA17\n2\nA17\n3\n4\n",
+       menu + inserted("A17") + inserted("B2") + inserted("A17") + deleted("A17") + "B2\nA17\n" +
+           menu,
+       0},
+      {"a deletion from the middle keeps the order", "1 A 1 B 1 C 2 B 3 4",
+       menu + inserted("A") + inserted("B") + inserted("C") + deleted("B") + "A\nC\n" + menu, 0},
+      {"IDs compare exactly", "1 A17 2 a17 3 4",
+       menu + inserted("A17") + deleted("a17") + "A17\n" + menu, 0},
+      {"deleting an absent ID only echoes it", "2 X 4", menu + deleted("X"), 0},
+      {"deleting from an empty roster", "2 X 3 4", menu + deleted("X") + menu, 0},
+      {"choice 4 on an empty roster", "4\n", menu, 0},
+      {"input after choice 4 is not read", "4\n1 A\n", menu, 0},
+      {"the same ID twice makes two students", "1 A 1 A 3 4",
+       menu + inserted("A") + inserted("A") + "A\nA\n" + menu, 0},
+  });
+}
+
+TEST(console, quit_question) {
+  std::vector<transcript> cases;
+  for (const char *choice : {"0", "5", "-1", "2147483647", "-2147483648"}) {
+    cases.push_back({choice, std::string(choice) + " 0 1 A 3 4",
+                     menu + quit_question + menu + inserted("A") + "A\n" + menu, 0});
+  }
+  for (const char *answer : {"1", "7", "-1", "4294967296"}) {
+    cases.push_back(
+        {answer, std::string("1 A 5 ") + answer + " 3", menu + inserted("A") + quit_question, 0});
+  }
+  expect_transcripts(cases);
+}
+
+TEST(console, numbers) {
+  expect_transcripts({
+      {"a word is not a number", "x 4", menu + not_a_number + menu, 0},
+      {"a word with digits after letters is not a number", "abc123 4", menu + not_a_number + menu,
+       0},
+      {"a sign alone is not a number", "- + 4", menu + not_a_number + menu + not_a_number + menu,
+       0},
+      {"a sign and a number", "+1 A 5 -0 3 4",
+       menu + inserted("A") + quit_question + menu + "A\n" + menu, 0},
+      {"what follows the digits is the next token", "1abc 3 4",
+       menu + inserted("abc") + "abc\n" + menu, 0},
+      {"leading zeros", "0001 A 4", menu + inserted("A"), 0},
+      {"a number past 32 bits is any other number", "4294967297 0 4294967300 0 4",
+       menu + quit_question + menu + quit_question + menu, 0},
+      {"a huge number is any other number", std::string(400, '9') + " 0 4",
+       menu + quit_question + menu, 0},
+      {"a word at the quit question asks again", "5 no 0 4",
+       menu + quit_question + not_a_number + quit_question + menu, 0},
+  });
+}
+
+TEST(console, ids) {
+  const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
+  const std::string twenty = nineteen + "T";
+  expect_transcripts({
+      {"19 bytes fit", "1 " + nineteen + " 3 4", menu + inserted(nineteen) + nineteen + "\n" + menu,
+       0},
+      {"a longer ID is refused whole", "1 " + twenty + " 3 4",
+       menu + insert_prompt + too_long + menu + menu, 0},
+      {"a much longer ID is refused whole", "1 " + std::string(100000, 'x') + " 3 4",
+       menu + insert_prompt + too_long + menu + menu, 0},
+      {"a longer ID deletes nothing", "1 " + nineteen + " 2 " + nineteen + "X 3 4",
+       menu + inserted(nineteen) + delete_prompt + too_long + menu + nineteen + "\n" + menu, 0},
+      {"carriage returns and other whitespace", "1\r\nA17\r\n1\t\v\fB2\r\n3\r\n4\r\n",
+       menu + inserted("A17") + inserted("B2") + "A17\nB2\n" + menu, 0},
+      {"a NUL byte separates words", std::string("1\0A17\0003\0004", 10),
+       menu + inserted("A17") + "A17\n" + menu, 0},
+      {"other bytes are kept as they are", "1 \x01\xff\xfe\xc3\xa9 3 4",
+       menu + inserted("\x01\xff\xfe\xc3\xa9") + "\x01\xff\xfe\xc3\xa9\n" + menu, 0},
+  });
+}
+
+TEST(console, end_of_input) {
+  expect_transcripts({
+      {"at once", "", menu + "\n", 0},
+      {"at the menu", "1 A\n", menu + inserted("A") + "\n", 0},
+      {"at the insert prompt", "1 A 1", menu + inserted("A") + insert_prompt + "\n", 0},
+      {"at the delete prompt", "2\n  \n", menu + delete_prompt + "\n", 0},
+      {"at the quit question", "9", menu + quit_question + "\n", 0},
+      {"right after a word", "1 A", menu + inserted("A") + "\n", 0},
+      {"right after a word that is not a number", "x", menu + not_a_number + menu + "\n", 0},
+  });
+}
+
+TEST(console, many_students) {
+  std::string input;
+  std::string listing;
+  for (int i = 0; i < 20000; ++i) {
+    std::string id = "S" + std::to_string(i);
+    input += "1 " + id + "\n";
+    listing += id + "\n";
+  }
+  input += "2 S0 2 S19999 2 S777 3 4\n";
+  finished run = roster(input);
+  EXPECT_EQ(run.status, 0);
+  std::string expected_listing = listing;
+  for (const char *gone : {"S0\n", "S19999\n", "S777\n"}) {
+    expected_listing.erase(expected_listing.find(gone), std::strlen(gone));
+  }
+  ASSERT_GE(run.output.size(), expected_listing.size() + menu.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - expected_listing.size() - 2 * menu.size()),
+            deleted("S777").substr(deleted("S777").size() - menu.size()) + expected_listing + menu);
+}
+
+// ---- Where the output goes ----
+
+// Runs the roster with its standard output on fd, returning the exit status.
+int roster_writing_to(int fd, const std::string &input) {
+  std::vector<std::string> command = wrapper_words();
+  command.push_back(ROSTER_PATH);
+  int to_child[2];
+  EXPECT_EQ(pipe(to_child), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(to_child[0], STDIN_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(to_child[0]);
+    close(to_child[1]);
+    std::vector<char *> argv;
+    for (std::string &word : command) {
+      argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(to_child[0]);
+  EXPECT_EQ(write(to_child[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(to_child[1]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+TEST(console, a_full_disk_ends_with_status_1) {
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(roster_writing_to(full, "1 A 3 4\n"), 1);
+  EXPECT_EQ(roster_writing_to(full, ""), 1);
+  close(full);
+}
+
+TEST(console, a_reader_that_went_away_ends_with_status_1) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  EXPECT_EQ(roster_writing_to(ends[1], "3 3 3 4\n"), 1);
+  close(ends[1]);
+}
+
+// ---- A program answering each prompt as it appears ----
+
+class conversation {
+public:
+  conversation() {
+    std::vector<std::string> command = wrapper_words();
+    command.push_back(ROSTER_PATH);
+    int to_child[2];
+    int from_child[2];
+    EXPECT_EQ(pipe(to_child), 0);
+    EXPECT_EQ(pipe(from_child), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(to_child[0], STDIN_FILENO);
+      dup2(from_child[1], STDOUT_FILENO);
+      for (int end : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+        close(end);
+      }
+      std::vector<char *> argv;
+      for (std::string &word : command) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_ = to_child[1];
+    from_ = from_child[0];
+  }
+
+  ~conversation() {
+    if (to_ >= 0) {
+      close(to_);
+    }
+    close(from_);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  // Waits, within a time bound, until exactly text has appeared since the last wait.
+  void expect(const std::string &text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen_.size() < text.size()) {
+      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now())
+                                      .count());
+      pollfd readable = {from_, POLLIN, 0};
+      if (left <= 0 || poll(&readable, 1, left) != 1) {
+        FAIL() << "waited in vain for \"" << text << "\"; seen \"" << seen_ << "\"";
+      }
+      char chunk[4096];
+      ssize_t got = read(from_, chunk, sizeof chunk);
+      if (got <= 0) {
+        FAIL() << "the output ended; seen \"" << seen_ << "\"";
+      }
+      seen_.append(chunk, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(seen_, text);
+    seen_.clear();
+  }
+
+  void answer(const std::string &text) {
+    ASSERT_EQ(write(to_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  void hang_up() {
+    close(to_);
+    to_ = -1;
+  }
+
+  // The exit status once the output has ended.
+  int status() {
+    char chunk[256];
+    while (read(from_, chunk, sizeof chunk) > 0) {
+    }
+    int wait_status = 0;
+    waitpid(child_, &wait_status, 0);
+    child_ = -1;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  }
+
+private:
+  pid_t child_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+  std::string seen_;
+};
+
+TEST(console, every_prompt_arrives_before_the_program_waits) {
+  conversation user;
+  user.expect(menu);
+  user.answer("1\n");
+  user.expect(insert_prompt);
+  user.answer("A17\n");
+  user.expect("You entered: A17\n" + menu);
+  user.answer("3\n");
+  user.expect("A17\n" + menu);
+  user.answer("x\n");
+  user.expect(not_a_number + menu);
+  user.answer("2");
+  user.answer("\n");
+  user.expect(delete_prompt);
+  user.answer("B\n");
+  user.expect("You entered: B\n" + menu);
+  user.answer("8\n");
+  user.expect(quit_question);
+  user.answer("0\n");
+  user.expect(menu);
+  user.answer("4\n");
+  EXPECT_EQ(user.status(), 0);
+}
+
+TEST(console, hanging_up_at_a_prompt_ends_the_program) {
+  conversation user;
+  user.expect(menu);
+  user.answer("1\n");
+  user.expect(insert_prompt);
+  user.hang_up();
+  user.expect("\n");
+  EXPECT_EQ(user.status(), 0);
+}
+
+// ---- Memory ----
+
+TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
+  if (!wrapper_words().empty()) {
+    GTEST_SKIP() << "an address-space limit would bind the wrapper, not the roster";
+  }
+  if (ROSTER_SANITIZED) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+  }
+  // Far more students than fit in the limit, then a deletion frees room for one more.
+  std::string input;
+  const int attempts = 400000;
+  for (int i = 0; i < attempts; ++i) {
+    input += "1 " + std::to_string(i) + "\n";
+  }
+  input += "2 0 1 again 3 4\n";
+  finished run = run_program({ROSTER_PATH}, input, [] {
+    rlimit limit = {16 << 20, 16 << 20};
+    setrlimit(RLIMIT_AS, &limit);
+  });
+  EXPECT_EQ(run.status, 0);
+
+  const std::string refused = "Out of memory: student not inserted\n";
+  std::string expected = menu;
+  std::string listing;
+  std::size_t at = menu.size();
+  int stored = 0;
+  for (int i = 0; i < attempts; ++i) {
+    std::string id = std::to_string(i);
+    std::string echo = insert_prompt + "You entered: " + id + "\n";
+    ASSERT_EQ(run.output.compare(at, echo.size(), echo), 0) << "at insert " << i;
+    at += echo.size();
+    if (run.output.compare(at, refused.size(), refused) == 0) {
+      at += refused.size();
+    } else {
+      ++stored;
+      if (i != 0) {
+        listing += id + "\n";
+      }
+    }
+    ASSERT_EQ(run.output.compare(at, menu.size(), menu), 0) << "at insert " << i;
+    at += menu.size();
+  }
+  EXPECT_GT(stored, 1000);
+  EXPECT_LT(stored, attempts) << "the limit never bound";
+  EXPECT_EQ(run.output.substr(at), deleted("0") + inserted("again") + listing + "again\n" + menu);
+}
+
+} // namespace

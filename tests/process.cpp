@@ -1,0 +1,167 @@
+#include "process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A program that does not end within this bound has hung (valgrind included).
+constexpr int time_bound_ms = 300 * 1000;
+
+int status_of(int wait_status) {
+  if (WIFEXITED(wait_status)) {
+    return WEXITSTATUS(wait_status);
+  }
+  return 128 + WTERMSIG(wait_status);
+}
+
+void fail(const char *what) {
+  std::perror(what);
+  std::abort();
+}
+
+} // namespace
+
+finished run_in_child(const std::function<void()> &body) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    fail("pipe");
+  }
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child < 0) {
+    fail("fork");
+  }
+  if (child == 0) {
+    close(pipe_ends[0]);
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    close(pipe_ends[1]);
+    body();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  finished result{0, {}};
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(pipe_ends[0], chunk, sizeof chunk)) != 0) {
+    if (got > 0) {
+      result.output.append(chunk, static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      fail("read");
+    }
+  }
+  close(pipe_ends[0]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  result.status = status_of(wait_status);
+  return result;
+}
+
+std::vector<std::string> wrapper_words() {
+  std::vector<std::string> words;
+  if (const char *wrapper = std::getenv("ROSTER_WRAPPER")) {
+    std::istringstream split(wrapper);
+    for (std::string word; split >> word;) {
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
+finished run_program(const std::vector<std::string> &command, const std::string &input,
+                     const std::function<void()> &setup) {
+  std::vector<std::string> words = wrapper_words();
+  words.insert(words.end(), command.begin(), command.end());
+  std::vector<char *> argv;
+  for (std::string &word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
+  // A program that ends before reading all its input must not take the test down with it.
+  std::signal(SIGPIPE, SIG_IGN);
+  int to_child[2];
+  int from_child[2];
+  if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+    fail("pipe");
+  }
+  pid_t child = fork();
+  if (child < 0) {
+    fail("fork");
+  }
+  if (child == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    dup2(to_child[0], STDIN_FILENO);
+    dup2(from_child[1], STDOUT_FILENO);
+    for (int end : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+      close(end);
+    }
+    if (setup) {
+      setup();
+    }
+    execvp(argv[0], argv.data());
+    std::perror(argv[0]);
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+
+  finished result{0, {}};
+  std::size_t sent = 0;
+  int writer = to_child[1];
+  if (input.empty()) {
+    close(writer);
+    writer = -1;
+  }
+  int waited_ms = 0;
+  for (;;) {
+    pollfd ends[2] = {{from_child[0], POLLIN, 0}, {writer, POLLOUT, 0}};
+    int ready = poll(ends, writer < 0 ? 1 : 2, 100);
+    if (ready < 0 && errno != EINTR) {
+      fail("poll");
+    }
+    if (ready == 0 && (waited_ms += 100) >= time_bound_ms) {
+      kill(child, SIGKILL);
+      break;
+    }
+    if (writer >= 0 && (ends[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      ssize_t wrote = write(writer, input.data() + sent, input.size() - sent);
+      if (wrote > 0) {
+        sent += static_cast<std::size_t>(wrote);
+      }
+      if ((wrote < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size()) {
+        close(writer);
+        writer = -1;
+      }
+    }
+    if ((ends[0].revents & (POLLIN | POLLHUP)) != 0) {
+      char chunk[65536];
+      ssize_t got = read(from_child[0], chunk, sizeof chunk);
+      if (got == 0) {
+        break;
+      }
+      if (got > 0) {
+        result.output.append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  if (writer >= 0) {
+    close(writer);
+  }
+  close(from_child[0]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  result.status = status_of(wait_status);
+  return result;
+}

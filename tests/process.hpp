@@ -1,0 +1,27 @@
+// Running code and programs in child processes and collecting what they write.
+#ifndef TESTS_PROCESS_HPP
+#define TESTS_PROCESS_HPP
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct finished {
+  int status;         // the exit status, or 128 + the signal that ended the process
+  std::string output; // everything written to standard output
+};
+
+// Runs body in a forked child whose standard output is captured; a body that returns ends
+// the child with status 0.
+finished run_in_child(const std::function<void()> &body);
+
+// Runs a program with input on its standard input, capturing its standard output. The command
+// is prefixed with the words of the environment variable ROSTER_WRAPPER when it is set (to run
+// it under valgrind, say). setup runs in the child just before the program starts.
+finished run_program(const std::vector<std::string> &command, const std::string &input,
+                     const std::function<void()> &setup = nullptr);
+
+// The words of ROSTER_WRAPPER; empty when the programs run on their own.
+std::vector<std::string> wrapper_words();
+
+#endif
