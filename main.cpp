@@ -21,8 +21,8 @@ namespace {
 // for a prompt always has it, and a script that is already waiting gets the answers in large
 // blocks rather than one write per prompt.
 
-constexpr std::size_t input_capacity = 64 * 1024;
-constexpr std::size_t output_capacity = 256 * 1024;
+constexpr std::size_t input_capacity = std::size_t{64} * 1024;
+constexpr std::size_t output_capacity = std::size_t{256} * 1024;
 
 struct {
   unsigned char bytes[input_capacity];

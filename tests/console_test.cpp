@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -124,7 +125,7 @@ TEST(console, ids) {
        menu + inserted(nineteen) + delete_prompt + too_long + menu + nineteen + "\n" + menu, 0},
       {"carriage returns and other whitespace", "1\r\nA17\r\n1\t\v\fB2\r\n3\r\n4\r\n",
        menu + inserted("A17") + inserted("B2") + "A17\nB2\n" + menu, 0},
-      {"a NUL byte separates words", std::string("1\0A17\0003\0004", 10),
+      {"a NUL byte separates words", std::string("1\0A17\0003\0004", 9),
        menu + inserted("A17") + "A17\n" + menu, 0},
       {"other bytes are kept as they are", "1 \x01\xff\xfe\xc3\xa9 3 4",
        menu + inserted("\x01\xff\xfe\xc3\xa9") + "\x01\xff\xfe\xc3\xa9\n" + menu, 0},
@@ -167,30 +168,13 @@ TEST(console, many_students) {
 
 // Runs the roster with its standard output on fd, returning the exit status.
 int roster_writing_to(int fd, const std::string &input) {
-  std::vector<std::string> command = wrapper_words();
-  command.push_back(ROSTER_PATH);
   int to_child[2];
   EXPECT_EQ(pipe(to_child), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(to_child[0], STDIN_FILENO);
-    dup2(fd, STDOUT_FILENO);
-    close(to_child[0]);
-    close(to_child[1]);
-    std::vector<char *> argv;
-    for (std::string &word : command) {
-      argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  int child = start_program({ROSTER_PATH}, to_child[0], fd, {to_child[1]});
   close(to_child[0]);
   EXPECT_EQ(write(to_child[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   close(to_child[1]);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return wait_for(child);
 }
 
 TEST(console, a_full_disk_ends_with_status_1) {
@@ -214,27 +198,11 @@ TEST(console, a_reader_that_went_away_ends_with_status_1) {
 class conversation {
 public:
   conversation() {
-    std::vector<std::string> command = wrapper_words();
-    command.push_back(ROSTER_PATH);
     int to_child[2];
     int from_child[2];
     EXPECT_EQ(pipe(to_child), 0);
     EXPECT_EQ(pipe(from_child), 0);
-    child_ = fork();
-    if (child_ == 0) {
-      dup2(to_child[0], STDIN_FILENO);
-      dup2(from_child[1], STDOUT_FILENO);
-      for (int end : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
-        close(end);
-      }
-      std::vector<char *> argv;
-      for (std::string &word : command) {
-        argv.push_back(word.data());
-      }
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
+    child_ = start_program({ROSTER_PATH}, to_child[0], from_child[1], {to_child[1], from_child[0]});
     close(to_child[0]);
     close(from_child[1]);
     to_ = to_child[1];
@@ -274,7 +242,7 @@ public:
     seen_.clear();
   }
 
-  void answer(const std::string &text) {
+  void answer(const std::string &text) const {
     ASSERT_EQ(write(to_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
@@ -288,14 +256,11 @@ public:
     char chunk[256];
     while (read(from_, chunk, sizeof chunk) > 0) {
     }
-    int wait_status = 0;
-    waitpid(child_, &wait_status, 0);
-    child_ = -1;
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return wait_for(std::exchange(child_, -1));
   }
 
 private:
-  pid_t child_ = -1;
+  int child_ = -1;
   int to_ = -1;
   int from_ = -1;
   std::string seen_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -265,13 +266,25 @@ TEST_F(list_test, reverse_turns_the_order_round) {
 
 // Runs operation in a child process and expects it to end with the message for condition,
 // status 255, and both lists exactly as they were.
+// Every link of the arena: its two lists' sentinels and its nodes.
+std::vector<list_elem *> links(const arena &shared) {
+  std::vector<list_elem *> all;
+  for (const list &l : shared.lists) {
+    all.insert(all.end(), {l.head.prev, l.head.next, l.tail.prev, l.tail.next});
+  }
+  for (const node &n : shared.nodes) {
+    all.insert(all.end(), {n.elem.prev, n.elem.next});
+  }
+  return all;
+}
+
 void expect_assertion(arena &shared, const std::function<void()> &operation,
                       const std::string &condition) {
-  arena before = shared;
+  std::vector<list_elem *> before = links(shared);
   finished child = run_in_child(operation);
   EXPECT_EQ(child.status, 255);
   EXPECT_EQ(child.output, "assertion `" + condition + "' failed.");
-  EXPECT_EQ(std::memcmp(&before, &shared, sizeof before), 0) << "the call changed the lists";
+  EXPECT_EQ(links(shared), before) << "the call changed the lists";
 }
 
 struct failed_check {

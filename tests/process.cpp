@@ -61,9 +61,7 @@ finished run_in_child(const std::function<void()> &body) {
     }
   }
   close(pipe_ends[0]);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  result.status = status_of(wait_status);
+  result.status = wait_for(child);
   return result;
 }
 
@@ -78,33 +76,33 @@ std::vector<std::string> wrapper_words() {
   return words;
 }
 
-finished run_program(const std::vector<std::string> &command, const std::string &input,
-                     const std::function<void()> &setup) {
+int start_program(const std::vector<std::string> &command, int input, int output,
+                  const std::vector<int> &unused, const std::function<void()> &setup) {
   std::vector<std::string> words = wrapper_words();
   words.insert(words.end(), command.begin(), command.end());
   std::vector<char *> argv;
+  argv.reserve(words.size() + 1);
   for (std::string &word : words) {
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
 
-  // A program that ends before reading all its input must not take the test down with it.
-  std::signal(SIGPIPE, SIG_IGN);
-  int to_child[2];
-  int from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) {
-    fail("pipe");
-  }
   pid_t child = fork();
   if (child < 0) {
     fail("fork");
   }
   if (child == 0) {
     std::signal(SIGPIPE, SIG_DFL);
-    dup2(to_child[0], STDIN_FILENO);
-    dup2(from_child[1], STDOUT_FILENO);
-    for (int end : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    for (int end : unused) {
       close(end);
+    }
+    if (input != STDIN_FILENO && input != output) {
+      close(input);
+    }
+    if (output != STDOUT_FILENO) {
+      close(output);
     }
     if (setup) {
       setup();
@@ -113,6 +111,26 @@ finished run_program(const std::vector<std::string> &command, const std::string 
     std::perror(argv[0]);
     _exit(127);
   }
+  return child;
+}
+
+int wait_for(int child) {
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  return status_of(wait_status);
+}
+
+finished run_program(const std::vector<std::string> &command, const std::string &input,
+                     const std::function<void()> &setup) {
+  // A program that ends before reading all its input must not take the test down with it.
+  std::signal(SIGPIPE, SIG_IGN);
+  int to_child[2];
+  int from_child[2];
+  if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+    fail("pipe");
+  }
+  pid_t child =
+      start_program(command, to_child[0], from_child[1], {to_child[1], from_child[0]}, setup);
   close(to_child[0]);
   close(from_child[1]);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
@@ -160,8 +178,6 @@ finished run_program(const std::vector<std::string> &command, const std::string 
     close(writer);
   }
   close(from_child[0]);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  result.status = status_of(wait_status);
+  result.status = wait_for(child);
   return result;
 }

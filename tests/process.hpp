@@ -24,4 +24,13 @@ finished run_program(const std::vector<std::string> &command, const std::string 
 // The words of ROSTER_WRAPPER; empty when the programs run on their own.
 std::vector<std::string> wrapper_words();
 
+// Starts command, prefixed as run_program does, with input and output as its standard input and
+// output; the child closes the descriptors in unused first, and runs setup just before the
+// program starts.
+int start_program(const std::vector<std::string> &command, int input, int output,
+                  const std::vector<int> &unused, const std::function<void()> &setup = nullptr);
+
+// Waits for a started program to end and returns its status as finished::status does.
+int wait_for(int child);
+
 #endif
