@@ -185,3 +185,105 @@ void list_reverse(list *list) {
   swap(&list->head.next, &list->tail.prev);
   swap(&list->head.next->prev, &list->tail.prev->next);
 }
+
+// ---- Sorting ----
+// Inside the sort every range is valid by construction, so the loops step along the links
+// directly; the checks that can fail (the nulls, the empty run, the two rescans before each
+// merge and the final check) all stay.
+
+namespace {
+
+// Whether [a, b) is in non-descending order: no element strictly less than its predecessor.
+bool is_sorted(list_elem *a, list_elem *b, list_less_cb *less, void *aux) {
+  if (a == b) {
+    return true;
+  }
+  for (a = a->next; a != b; a = a->next) {
+    if (less(a, a->prev, aux)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The end of the non-descending run that starts at a, at most b: the first element strictly
+// less than its predecessor, or b. A run holds at least one element.
+list_elem *find_end_of_run(list_elem *a, list_elem *b, list_less_cb *less, void *aux) {
+  ASSERT(a != nullptr, "a != NULL");
+  ASSERT(b != nullptr, "b != NULL");
+  ASSERT(less != nullptr, "less != NULL");
+  ASSERT(a != b, "a != b");
+  do {
+    a = a->next;
+  } while (a != b && !less(a, a->prev, aux));
+  return a;
+}
+
+// Moves elem, an interior element, to just ahead of before.
+void move_ahead(list_elem *before, list_elem *elem) {
+  elem->prev->next = elem->next;
+  elem->next->prev = elem->prev;
+  elem->prev = before->prev;
+  elem->next = before;
+  before->prev->next = elem;
+  before->prev = elem;
+}
+
+// Merges the neighbouring sorted runs [a0, a1b0) and [a1b0, b1) into [a0, b1). An element of
+// the second run moves ahead of one of the first only when strictly less: the merge is stable.
+void inplace_merge(list_elem *a0, list_elem *a1b0, list_elem *b1, list_less_cb *less, void *aux) {
+  ASSERT(a0 != nullptr, "a0 != NULL");
+  ASSERT(a1b0 != nullptr, "a1b0 != NULL");
+  ASSERT(b1 != nullptr, "b1 != NULL");
+  ASSERT(less != nullptr, "less != NULL");
+  ASSERT(is_sorted(a0, a1b0, less, aux), "is_sorted (a0, a1b0, less, aux)");
+  ASSERT(is_sorted(a1b0, b1, less, aux), "is_sorted (a1b0, b1, less, aux)");
+  while (a0 != a1b0 && a1b0 != b1) {
+    if (less(a1b0, a0, aux)) {
+      list_elem *moved = a1b0;
+      a1b0 = a1b0->next;
+      move_ahead(a0, moved);
+    } else {
+      a0 = a0->next;
+    }
+  }
+}
+
+// One pass: merges each neighbouring pair of runs and returns how many runs it leaves.
+std::uint64_t merge_pass(list *list, list_less_cb *less, void *aux) {
+  std::uint64_t run_count = 0;
+  list_elem *end = list_end(list);
+  list_elem *a0 = list_begin(list);
+  while (a0 != end) {
+    ++run_count;
+    list_elem *a1b0 = find_end_of_run(a0, end, less, aux);
+    if (a1b0 == end) {
+      break;
+    }
+    list_elem *b1 = find_end_of_run(a1b0, end, less, aux);
+    inplace_merge(a0, a1b0, b1, less, aux);
+    a0 = b1;
+  }
+  return run_count;
+}
+
+} // namespace
+
+void list_sort(list *list, list_less_cb *less, void *aux) {
+  ASSERT(list != nullptr, "list != NULL");
+  ASSERT(less != nullptr, "less != NULL");
+  // With a strict ordering each pass leaves at most half (rounded up) of the runs the pass
+  // before it left. A pass that leaves more can only come from a predicate that is not one,
+  // which could keep equal elements changing places for ever: the passes end there, and the
+  // final check judges the result.
+  std::uint64_t left_before = UINT64_MAX;
+  for (;;) {
+    std::uint64_t run_count = merge_pass(list, less, aux);
+    if (run_count <= 1 || run_count > left_before - left_before / 2) {
+      break;
+    }
+    left_before = run_count;
+  }
+  ASSERT(is_sorted(list_begin(list), list_end(list), less, aux),
+         "is_sorted (list_begin (list), list_end (list), less, aux)");
+}

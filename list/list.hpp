@@ -127,4 +127,15 @@ bool list_empty(list *list);
 // Reverses the order of the elements in place; the sentinels stay. Checks "list != NULL". Linear.
 void list_reverse(list *list);
 
+// ---- Sorting ----
+
+// Sorts list in place and stably by less, a strict ordering (aux is handed to every call):
+// a bottom-up natural merge sort that only relinks elements, with no allocation, no recursion and
+// constant extra memory. Checks "list != NULL", then "less != NULL"; once the passes are over it
+// checks the result, "is_sorted (list_begin (list), list_end (list), less, aux)", which only a
+// predicate that is not a strict ordering can fail. O(n log n) calls of less; a sorted list of n
+// elements costs exactly 2 (n - 1). With any predicate the sort ends after at most about
+// log2 (n) + 2 passes.
+void list_sort(list *list, list_less_cb *less, void *aux);
+
 #endif

@@ -45,6 +45,7 @@ finished run_in_child(const std::function<void()> &body) {
     close(pipe_ends[0]);
     dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[1]);
+    alarm(time_bound_ms / 1000); // a body that hangs ends with 128 + SIGALRM
     body();
     std::fflush(stdout);
     _exit(0);

@@ -1,0 +1,251 @@
+// Sorting: order, stability, the calls of the predicate, and the checks.
+#include "list/list.hpp"
+#include "process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct item {
+  int key;
+  int position; // where the item stood before sorting
+  list_elem elem;
+};
+
+const item &item_of(const list_elem *elem) {
+  return *reinterpret_cast<const item *>(reinterpret_cast<const char *>(elem) -
+                                         offsetof(item, elem));
+}
+
+// Handed to by_key as aux: counts the calls.
+struct counting {
+  std::uint64_t calls = 0;
+  bool or_equal = false; // answers true for equal keys too: not a strict ordering
+};
+
+// The aux that by_key expects, and how often another one arrived.
+counting *expected_aux = nullptr;
+int strange_aux = 0;
+
+bool by_key(const list_elem *a, const list_elem *b, void *aux) {
+  if (aux != expected_aux) {
+    ++strange_aux;
+    return false;
+  }
+  auto *count = static_cast<counting *>(aux);
+  ++count->calls;
+  return count->or_equal ? item_of(a).key <= item_of(b).key : item_of(a).key < item_of(b).key;
+}
+
+// Sorts s by key with count as aux.
+void sort_by_key(list *l, counting *count) {
+  expected_aux = count;
+  strange_aux = 0;
+  list_sort(l, by_key, count);
+  EXPECT_EQ(strange_aux, 0) << "aux did not reach every call unchanged";
+}
+
+// A list of items with the given keys, in that order.
+struct sample {
+  explicit sample(const std::vector<int> &keys) : items(keys.size()) {
+    list_init(&l);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      items[i].key = keys[i];
+      items[i].position = static_cast<int>(i);
+      list_push_back(&l, &items[i].elem);
+    }
+  }
+
+  // (key, original position) in list order, after checking every link both ways.
+  std::vector<std::pair<int, int>> contents() {
+    std::vector<std::pair<int, int>> found;
+    EXPECT_EQ(l.head.prev, nullptr);
+    EXPECT_EQ(l.tail.next, nullptr);
+    for (list_elem *e = &l.head; e->next != &l.tail; e = e->next) {
+      EXPECT_EQ(e->next->prev, e);
+      if (e->next->prev != e || found.size() > items.size()) {
+        break;
+      }
+      found.emplace_back(item_of(e->next).key, item_of(e->next).position);
+    }
+    EXPECT_EQ(l.tail.prev, found.empty() ? &l.head : &items[found.back().second].elem);
+    return found;
+  }
+
+  // What a stable sort must give.
+  std::vector<std::pair<int, int>> expected() const {
+    std::vector<std::pair<int, int>> order;
+    for (const item &i : items) {
+      order.emplace_back(i.key, i.position);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    return order;
+  }
+
+  std::vector<item> items;
+  list l{};
+};
+
+struct sort_case {
+  const char *what;
+  std::vector<int> keys;
+  std::int64_t calls; // -1 where no exact number is stated
+};
+
+TEST(sort, sorts_stably_with_the_stated_calls) {
+  std::vector<int> ascending(1000);
+  for (int i = 0; i < 1000; ++i) {
+    ascending[static_cast<std::size_t>(i)] = i;
+  }
+  std::vector<int> descending(ascending.rbegin(), ascending.rend());
+  const sort_case cases[] = {
+      {"empty", {}, 0},
+      {"one element", {7}, 0},
+      {"two in order", {1, 2}, 2},
+      {"already sorted", ascending, 2 * (1000 - 1)},
+      {"sorted with equal keys", {1, 1, 2, 2, 2, 3}, 2 * (6 - 1)},
+      {"3 1 2: one pass", {3, 1, 2}, 7},
+      {"3 2 1: two passes", {3, 2, 1}, 9},
+      {"2a 1 2b", {2, 1, 2}, -1},
+      {"reversed", descending, -1},
+      {"all equal", std::vector<int>(50, 4), 2 * (50 - 1)},
+      {"two runs", {5, 6, 7, 1, 2, 3}, -1},
+      {"many equal keys", {3, 1, 3, 1, 2, 2, 3, 1, 1, 2, 3, 3, 2, 1}, -1},
+  };
+  for (const sort_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sample s(c.keys);
+    counting count;
+    sort_by_key(&s.l, &count);
+    EXPECT_EQ(s.contents(), s.expected());
+    if (c.calls >= 0) {
+      EXPECT_EQ(count.calls, static_cast<std::uint64_t>(c.calls));
+    }
+  }
+}
+
+TEST(sort, random_lists_match_a_stable_sort) {
+  std::mt19937 random(20261222);
+  for (std::size_t length : {2U, 3U, 5U, 17U, 100U, 1000U, 4097U, 100000U}) {
+    for (int distinct : {2, 16, 1 << 30}) {
+      SCOPED_TRACE(std::to_string(length) + " elements, keys below " + std::to_string(distinct));
+      std::vector<int> keys(length);
+      std::uniform_int_distribution<int> key(0, distinct - 1);
+      for (int &k : keys) {
+        k = key(random);
+      }
+      sample s(keys);
+      counting count;
+      sort_by_key(&s.l, &count);
+      ASSERT_EQ(s.contents(), s.expected());
+    }
+  }
+}
+
+// aux is the caller's: the sort neither reads it nor needs it to be anything in particular.
+bool by_key_without_aux(const list_elem *a, const list_elem *b, void *aux) {
+  EXPECT_EQ(aux, nullptr);
+  return item_of(a).key < item_of(b).key;
+}
+
+TEST(sort, aux_may_be_null) {
+  sample s({4, 2, 9, 1});
+  list_sort(&s.l, by_key_without_aux, nullptr);
+  EXPECT_EQ(s.contents(), s.expected());
+}
+
+// ---- Failed checks ----
+
+void expect_assertion(const std::function<void()> &operation, const std::string &condition) {
+  finished child = run_in_child(operation);
+  EXPECT_EQ(child.status, 255);
+  EXPECT_EQ(child.output, "assertion `" + condition + "' failed.");
+}
+
+const char *const result_check = "is_sorted (list_begin (list), list_end (list), less, aux)";
+
+TEST(sort, argument_checks_come_first) {
+  counting count;
+  expected_aux = &count;
+  expect_assertion([&] { list_sort(nullptr, by_key, &count); }, "list != NULL");
+  expect_assertion([&] { list_sort(nullptr, nullptr, &count); }, "list != NULL");
+  sample s({2, 1});
+  expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+}
+
+// A predicate that answers true for equal keys must end, and with the result check whenever
+// the result is not in order by it.
+TEST(sort, a_predicate_that_is_not_strict_ends_with_the_result_check) {
+  const std::vector<int> cases[] = {
+      {5, 5}, {5, 5, 5}, {1, 1, 2, 2}, {3, 1, 3, 1, 3, 1, 2, 2, 2}, std::vector<int>(1000, 0)};
+  for (const std::vector<int> &keys : cases) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    expect_assertion(
+        [&] {
+          sample s(keys);
+          counting count;
+          count.or_equal = true;
+          sort_by_key(&s.l, &count);
+        },
+        result_check);
+  }
+}
+
+TEST(sort, a_random_predicate_ends_too) {
+  std::mt19937 random(7);
+  std::vector<int> keys(5000);
+  for (int &k : keys) {
+    k = static_cast<int>(random() % 100);
+  }
+  finished child = run_in_child([&] {
+    sample s(keys);
+    list_sort(
+        &s.l,
+        [](const list_elem *, const list_elem *, void *aux) {
+          return (*static_cast<std::mt19937 *>(aux))() % 2 == 0;
+        },
+        &random);
+  });
+  // Whatever the answers, the sort ends: with success only if the last scan agreed.
+  EXPECT_TRUE(child.status == 0 || child.status == 255) << child.status;
+}
+
+// A predicate that changes its answers between calls reaches the rescans before a merge.
+struct scripted {
+  std::vector<bool> answers;
+  std::size_t next = 0;
+};
+
+bool by_script(const list_elem *, const list_elem *, void *aux) {
+  auto *script = static_cast<scripted *>(aux);
+  return script->next < script->answers.size() && script->answers[script->next++];
+}
+
+TEST(sort, merges_rescan_both_runs_first) {
+  // 1 3 2 4: the runs [1, 3] and [2, 4] are found, then rescanned before the merge.
+  expect_assertion(
+      [] {
+        sample s({1, 3, 2, 4});
+        scripted script{{false, true, false, true}};
+        list_sort(&s.l, by_script, &script);
+      },
+      "is_sorted (a0, a1b0, less, aux)");
+  expect_assertion(
+      [] {
+        sample s({1, 3, 2, 4});
+        scripted script{{false, true, false, false, true}};
+        list_sort(&s.l, by_script, &script);
+      },
+      "is_sorted (a1b0, b1, less, aux)");
+}
+
+} // namespace
