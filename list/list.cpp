@@ -287,3 +287,70 @@ void list_sort(list *list, list_less_cb *less, void *aux) {
   ASSERT(is_sorted(list_begin(list), list_end(list), less, aux),
          "is_sorted (list_begin (list), list_end (list), less, aux)");
 }
+
+// ---- Ordered insertion, duplicates and extremes ----
+
+void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *aux) {
+  ASSERT(list != nullptr, "list != NULL");
+  ASSERT(elem != nullptr, "elem != NULL");
+  ASSERT(less != nullptr, "less != NULL");
+  list_elem *e = list_begin(list);
+  while (e != list_end(list) && !less(elem, e, aux)) {
+    e = list_next(e);
+  }
+  list_insert(e, elem);
+}
+
+void list_unique(list *list, struct list *dup_list, list_less_cb *less, void *aux) {
+  ASSERT(list != nullptr, "list != NULL");
+  ASSERT(less != nullptr, "less != NULL");
+  if (list_empty(list)) {
+    return;
+  }
+  list_elem *elem = list_begin(list);
+  for (;;) {
+    list_elem *next = list_next(elem);
+    if (next == list_end(list)) {
+      return;
+    }
+    if (less(elem, next, aux) || less(next, elem, aux)) {
+      elem = next;
+      continue;
+    }
+    // Equal neighbours: elem stays and meets its new successor next.
+    list_remove(next);
+    if (dup_list != nullptr) {
+      list_push_back(dup_list, next);
+    }
+  }
+}
+
+namespace {
+
+// The first element that no later one beats: for each later e, beats (e, best) decides.
+template <typename Beats>
+list_elem *first_extreme(list *list, list_less_cb *less, Beats beats) {
+  list_elem *best = list_begin(list);
+  ASSERT(less != nullptr, "less != NULL");
+  if (best == list_end(list)) {
+    return best;
+  }
+  for (list_elem *e = list_next(best); e != list_end(list); e = list_next(e)) {
+    if (beats(e, best)) {
+      best = e;
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+list_elem *list_max(list *list, list_less_cb *less, void *aux) {
+  return first_extreme(list, less,
+                       [less, aux](list_elem *e, list_elem *max) { return less(max, e, aux); });
+}
+
+list_elem *list_min(list *list, list_less_cb *less, void *aux) {
+  return first_extreme(list, less,
+                       [less, aux](list_elem *e, list_elem *min) { return less(e, min, aux); });
+}

@@ -138,4 +138,29 @@ void list_reverse(list *list);
 // log2 (n) + 2 passes.
 void list_sort(list *list, list_less_cb *less, void *aux);
 
+// ---- Ordered insertion, duplicates and extremes ----
+// Single linear walks that call less (a strict ordering, aux handed to every call) and never
+// allocate.
+
+// Links elem in ahead of the first element strictly greater than it, so after every element
+// equal to it: a list sorted by less stays sorted. Checks "list != NULL", "elem != NULL",
+// "less != NULL". Linear.
+void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *aux);
+
+// Removes neighbouring duplicates: of each run of consecutive equal elements only the first
+// stays; the others go, in order, to the back of dup_list, or are merely unlinked when dup_list is
+// null. dup_list must be null or an initialised list other than list (not checked). Checks
+// "list != NULL", "less != NULL". At most two calls of less per neighbouring pair.
+void list_unique(list *list, struct list *dup_list, list_less_cb *less, void *aux);
+
+// The first of the greatest elements, or list_end (list) when list is empty.
+// Checks "list != NULL", then "less != NULL". Exactly one call of less per element after the
+// first.
+list_elem *list_max(list *list, list_less_cb *less, void *aux);
+
+// The first of the least elements, or list_end (list) when list is empty.
+// Checks "list != NULL", then "less != NULL". Exactly one call of less per element after the
+// first.
+list_elem *list_min(list *list, list_less_cb *less, void *aux);
+
 #endif
