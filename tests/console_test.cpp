@@ -1,5 +1,6 @@
 // The roster as its users meet it: the real program, fed through standard input.
 #include "process.hpp"
+#include "roster_oracle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -162,6 +165,32 @@ TEST(console, many_students) {
   ASSERT_GE(run.output.size(), expected_listing.size() + menu.size());
   EXPECT_EQ(run.output.substr(run.output.size() - expected_listing.size() - 2 * menu.size()),
             deleted("S777").substr(deleted("S777").size() - menu.size()) + expected_listing + menu);
+}
+
+// Token soups from a vocabulary that reaches every branch of the dialogue, against the oracle.
+TEST(console, random_inputs_follow_the_dialogue) {
+  const char *const vocabulary[] = {
+      "1",  "2",  "3",   "4",    "0",    "5",           "-1",
+      "+2", "x",  "A17", "a17",  "B2",   "007",         "1x",
+      " ",  "\n", "\t",  "\r\n", "\xff", "99999999999", "ABCDEFGHIJKLMNOPQRST"};
+  std::mt19937 random(99);
+  const int runs = wrapper_words().empty() ? 200 : 20;
+  for (int run = 0; run < runs; ++run) {
+    // Mostly whole commands on a few IDs, so that equal IDs meet; now and then any token.
+    const char *const commands[] = {"1 A17", "1 B2", "2 A17", "2 B2", "3", "6 0", "1 007"};
+    std::string input;
+    for (std::size_t words = random() % 120; words > 0; --words) {
+      input += random() % 3 != 0 ? commands[random() % std::size(commands)]
+                                 : vocabulary[random() % std::size(vocabulary)];
+      input += random() % 4 == 0 ? "" : " ";
+    }
+    if (random() % 2 == 0) {
+      input.push_back('\0');
+    }
+    finished result = roster(input);
+    ASSERT_EQ(result.output, roster_oracle::dialogue(input)) << "input: " << input;
+    ASSERT_EQ(result.status, 0);
+  }
 }
 
 // ---- Where the output goes ----

@@ -1,0 +1,265 @@
+// Drives several lists with every operation of the library next to a model over vectors of record
+// ids, checking after each step that they agree. Used by the randomized test (choices from a
+// seeded generator) and by the fuzz target (choices decoded from the fuzzer's bytes).
+#ifndef TESTS_LIST_MODEL_HPP
+#define TESTS_LIST_MODEL_HPP
+
+#include "list/list.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class list_model {
+public:
+  static constexpr std::size_t record_count = 48;
+  static constexpr std::size_t list_count = 3;
+  static constexpr unsigned operation_count = 17;
+
+  list_model() {
+    for (std::size_t id = 0; id < record_count; ++id) {
+      records_[id].id = static_cast<int>(id);
+      records_[id].key = static_cast<int>(id % 7); // plenty of equal keys
+      records_[id].elem = {nullptr, nullptr};
+    }
+    for (list &l : lists_) {
+      list_init(&l);
+    }
+  }
+
+  // Performs one operation, each choice made by choose (bound) in [0, bound), and checks every
+  // list against the model. Returns what diverged, or an empty string. Operations whose
+  // preconditions would fail are not issued.
+  template <typename Choose>
+  std::string step(Choose &&choose) {
+    std::string diverged = apply(choose);
+    return diverged.empty() ? check() : diverged;
+  }
+
+  std::uint64_t operations_applied() const {
+    return applied_;
+  }
+
+private:
+  struct record {
+    int id;
+    int key;
+    list_elem elem;
+  };
+
+  static const record &record_of(const list_elem *elem) {
+    return *reinterpret_cast<const record *>(reinterpret_cast<const char *>(elem) -
+                                             offsetof(record, elem));
+  }
+
+  static bool by_key(const list_elem *a, const list_elem *b, void *aux) {
+    ++*static_cast<std::uint64_t *>(aux);
+    return record_of(a).key < record_of(b).key;
+  }
+
+  // The element at position at of list which (its tail at the end).
+  list_elem *at(std::size_t which, std::size_t position) {
+    std::vector<int> &ids = model_[which];
+    return position == ids.size() ? list_end(&lists_[which])
+                                  : &records_[static_cast<std::size_t>(ids[position])].elem;
+  }
+
+  int key_of(int id) const {
+    return records_[static_cast<std::size_t>(id)].key;
+  }
+
+  // A record in no list, or -1.
+  template <typename Choose>
+  int free_record(Choose &choose) {
+    std::vector<int> free;
+    for (std::size_t id = 0; id < record_count; ++id) {
+      bool listed = false;
+      for (const std::vector<int> &ids : model_) {
+        listed = listed || std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
+      }
+      if (!listed) {
+        free.push_back(static_cast<int>(id));
+      }
+    }
+    return free.empty() ? -1 : free[choose(static_cast<unsigned>(free.size()))];
+  }
+
+  static std::string expect(bool holds, const std::string &what) {
+    return holds ? std::string() : what;
+  }
+
+  template <typename Choose>
+  std::string apply(Choose &choose) {
+    ++applied_;
+    const std::size_t which = choose(list_count);
+    list *l = &lists_[which];
+    std::vector<int> &ids = model_[which];
+    const auto size = static_cast<unsigned>(ids.size());
+    std::uint64_t calls = 0;
+    switch (choose(operation_count)) {
+    case 0:
+    case 1:
+    case 2: { // insert anywhere, push at the front, push at the back
+      const int id = free_record(choose);
+      if (id < 0) {
+        return {};
+      }
+      list_elem *elem = &records_[static_cast<std::size_t>(id)].elem;
+      const std::size_t position = choose(size + 1);
+      if (position == 0 && choose(2) == 0) {
+        list_push_front(l, elem);
+      } else if (position == size && choose(2) == 0) {
+        list_push_back(l, elem);
+      } else {
+        list_insert(at(which, position), elem);
+      }
+      ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(position), id);
+      return {};
+    }
+    case 3:
+    case 4: { // splice a run, possibly empty, within a list or to another
+      const std::size_t first = choose(size + 1);
+      const std::size_t last = first + choose(size - static_cast<unsigned>(first) + 1);
+      const std::size_t target = choose(list_count);
+      std::vector<int> &to = model_[target];
+      std::size_t before = choose(static_cast<unsigned>(to.size()) + 1);
+      if (target == which && before >= first && before < last) {
+        before = last; // never inside the run
+      }
+      list_splice(at(target, before), at(which, first), at(which, last));
+      std::vector<int> run(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                           ids.begin() + static_cast<std::ptrdiff_t>(last));
+      if (target == which && before >= last) {
+        before -= run.size();
+      }
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                ids.begin() + static_cast<std::ptrdiff_t>(last));
+      to.insert(to.begin() + static_cast<std::ptrdiff_t>(before), run.begin(), run.end());
+      return {};
+    }
+    case 5: { // remove
+      if (size == 0) {
+        return {};
+      }
+      const std::size_t position = choose(size);
+      list_elem *next = list_remove(at(which, position));
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(position));
+      return expect(next == at(which, position), "list_remove returned the wrong successor");
+    }
+    case 6: { // pop at either end
+      if (size == 0) {
+        return {};
+      }
+      const bool front = choose(2) == 0;
+      list_elem *expected = at(which, front ? 0 : size - 1);
+      list_elem *popped = front ? list_pop_front(l) : list_pop_back(l);
+      ids.erase(front ? ids.begin() : ids.end() - 1);
+      return expect(popped == expected, "a pop returned the wrong element");
+    }
+    case 7:
+      list_reverse(l);
+      std::reverse(ids.begin(), ids.end());
+      return {};
+    case 8:
+      list_sort(l, by_key, &calls);
+      std::stable_sort(ids.begin(), ids.end(),
+                       [this](int a, int b) { return key_of(a) < key_of(b); });
+      return {};
+    case 9: { // ordered insertion, into whatever order the list has
+      const int id = free_record(choose);
+      if (id < 0) {
+        return {};
+      }
+      list_insert_ordered(l, &records_[static_cast<std::size_t>(id)].elem, by_key, &calls);
+      auto place = std::find_if(ids.begin(), ids.end(),
+                                [&](int other) { return key_of(id) < key_of(other); });
+      ids.insert(place, id);
+      return {};
+    }
+    case 10: { // unique, the duplicates to another list or nowhere
+      const std::size_t target = choose(list_count);
+      list *duplicates = target == which ? nullptr : &lists_[target];
+      list_unique(l, duplicates, by_key, &calls);
+      std::vector<int> kept;
+      for (int id : ids) {
+        if (!kept.empty() && key_of(kept.back()) == key_of(id)) {
+          if (duplicates != nullptr) {
+            model_[target].push_back(id);
+          }
+        } else {
+          kept.push_back(id);
+        }
+      }
+      ids = kept;
+      return {};
+    }
+    case 11:
+    case 12: { // least and greatest
+      const bool greatest = choose(2) == 0;
+      list_elem *found = greatest ? list_max(l, by_key, &calls) : list_min(l, by_key, &calls);
+      auto by = [this](int a, int b) { return key_of(a) < key_of(b); };
+      const auto expected = greatest ? std::max_element(ids.begin(), ids.end(), by) - ids.begin()
+                                     : std::min_element(ids.begin(), ids.end(), by) - ids.begin();
+      return expect(found == at(which, static_cast<std::size_t>(expected)) &&
+                        calls == (size == 0 ? 0 : size - 1),
+                    "list_max or list_min");
+    }
+    case 13:
+      return expect(list_size(l) == size && list_empty(l) == (size == 0), "size or emptiness");
+    case 14: // front and back
+      if (size == 0) {
+        return {};
+      }
+      return expect(list_front(l) == at(which, 0) && list_back(l) == at(which, size - 1),
+                    "list_front or list_back");
+    case 15: { // walk backwards with the checked steps
+      std::vector<int> backward;
+      for (list_elem *e = list_rbegin(l); e != list_rend(l); e = list_prev(e)) {
+        backward.push_back(record_of(e).id);
+      }
+      return expect(std::equal(backward.rbegin(), backward.rend(), ids.begin(), ids.end()),
+                    "backward iteration");
+    }
+    default: // forget a list's elements
+      if (choose(8) != 0) {
+        return {};
+      }
+      list_init(l);
+      ids.clear();
+      return {};
+    }
+  }
+
+  // Every list against the model: contents, both link directions, the sentinels' nulls.
+  std::string check() {
+    for (std::size_t which = 0; which < list_count; ++which) {
+      list &l = lists_[which];
+      const std::vector<int> &ids = model_[which];
+      if (l.head.prev != nullptr || l.tail.next != nullptr) {
+        return "a sentinel's outer link is not null";
+      }
+      list_elem *e = &l.head;
+      for (int id : ids) {
+        list_elem *next = e->next;
+        if (next == nullptr || next == &l.tail || next->prev != e || record_of(next).id != id) {
+          return "list " + std::to_string(which) + " differs from the model";
+        }
+        e = next;
+      }
+      if (e->next != &l.tail || l.tail.prev != e) {
+        return "list " + std::to_string(which) + " is longer than the model";
+      }
+    }
+    return {};
+  }
+
+  std::array<record, record_count> records_{};
+  std::array<list, list_count> lists_{};
+  std::array<std::vector<int>, list_count> model_;
+  std::uint64_t applied_ = 0;
+};
+
+#endif
