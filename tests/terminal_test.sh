@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The roster in a real terminal: tmux runs it in a detached session, keys are typed with
+# send-keys and the screen is read with capture-pane, as a person would see it.
+# usage: terminal_test.sh ROSTER
+set -euo pipefail
+roster=$1
+
+if ! command -v tmux >/dev/null; then
+  echo "SKIPPED: tmux is not installed, so there is no terminal to test in"
+  exit 77
+fi
+
+session="roster-test-$$"
+socket="roster-test-$$"
+status_file=$(mktemp)
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "$status_file"' EXIT
+
+# Whatever the screen shows, without trailing blank lines.
+screen() { tmux -L "$socket" capture-pane -p -t "$session" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+
+# Waits until the screen ends with the expected lines.
+expect_screen_end() {
+  local expected=$1
+  for _ in $(seq 100); do
+    if [ "$(screen | tail -n "$(printf '%s\n' "$expected" | wc -l)")" = "$expected" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAILED: the screen does not end with:"
+  printf '%s\n' "$expected"
+  echo "---- it shows:"
+  screen
+  exit 1
+}
+
+menu="Menu:
+1 - Insert student
+2 - Delete student
+3 - List students
+4 - Exit"
+
+tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 40 \
+  "'$roster'; echo \$? > '$status_file'; sleep 30"
+
+expect_screen_end "$menu"
+tmux -L "$socket" send-keys -t "$session" "1" Enter
+expect_screen_end "Insert student ID you want to insert:"
+tmux -L "$socket" send-keys -t "$session" "A17" Enter
+# The answer is typed on the prompt's own line.
+expect_screen_end "Insert student ID you want to insert: A17
+You entered: A17
+$menu"
+tmux -L "$socket" send-keys -t "$session" "3" Enter
+expect_screen_end "3
+A17
+$menu"
+# Ctrl-D at the menu ends the program.
+tmux -L "$socket" send-keys -t "$session" C-d
+for _ in $(seq 100); do
+  [ -s "$status_file" ] && break
+  sleep 0.1
+done
+if [ "$(cat "$status_file")" != "0" ]; then
+  echo "FAILED: after Ctrl-D the exit status was '$(cat "$status_file")', not 0"
+  exit 1
+fi
+echo "passed"
