@@ -52,15 +52,17 @@ void list_set_assertion_flush(void (*flush)());
 // condition as the manual spells it (kept as a literal so that reformatting cannot change it).
 #define ASSERT(condition, text) ((condition) ? static_cast<void>(0) : list_assertion_failed(text))
 
-// ---- Elements, lists and traversal (all constant time) ----
+// ---- Elements, lists and traversal ----
+// All constant time; none allocates, frees, copies or changes anything.
 
-// Makes list empty, forgetting whatever it held. Checks "list != NULL".
+// Makes list empty, forgetting whatever it held (their links stay as they were).
+// Checks "list != NULL". Constant time; writes only the sentinels.
 void list_init(list *list);
 
 // The first element, or the tail sentinel when list is empty. Checks "list != NULL".
 list_elem *list_begin(list *list);
 
-// The element after elem (from the head sentinel, the first element).
+// The element after elem; from the head sentinel, the first element.
 // Checks "is_head (elem) || is_interior (elem)".
 list_elem *list_next(list_elem *elem);
 
@@ -70,7 +72,7 @@ list_elem *list_end(list *list);
 // The last element, or the head sentinel when list is empty. Checks "list != NULL".
 list_elem *list_rbegin(list *list);
 
-// The element before elem (from the tail sentinel, the last element).
+// The element before elem; from the tail sentinel, the last element.
 // Checks "is_interior (elem) || is_tail (elem)".
 list_elem *list_prev(list_elem *elem);
 
@@ -84,6 +86,7 @@ list_elem *list_head(list *list);
 list_elem *list_tail(list *list);
 
 // ---- Insertion, removal and whole-list operations ----
+// Only links change: no operation allocates, frees or copies an element.
 
 // Links elem just ahead of before, overwriting elem's links unread; elem must not be in a list.
 // Checks "is_interior (before) || is_tail (before)", then "elem != NULL". Constant time.
@@ -92,74 +95,78 @@ void list_insert(list_elem *before, list_elem *elem);
 // Moves the run [first, last) out of its list to just ahead of before, in the same or another
 // list; before must not lie inside the run. Checks "is_interior (before) || is_tail (before)"; an
 // empty run (first == last) then returns unchecked; otherwise last steps back to the run's final
-// element through list_prev and "is_interior (first)", "is_interior (last)" are checked.
-// Constant time, whatever the run's length.
+// element through list_prev ("is_interior (elem) || is_tail (elem)") and "is_interior (first)",
+// "is_interior (last)" are checked. Constant time, whatever the run's length.
 void list_splice(list_elem *before, list_elem *first, list_elem *last);
 
-// Links elem in as the first element: list_insert (list_begin (list), elem).
+// Links elem in as the first element: list_insert (list_begin (list), elem). Constant time.
 void list_push_front(list *list, list_elem *elem);
 
-// Links elem in as the last element: list_insert (list_end (list), elem).
+// Links elem in as the last element: list_insert (list_end (list), elem). Constant time.
 void list_push_back(list *list, list_elem *elem);
 
-// Unlinks elem and returns the element that followed it; elem keeps its own old links.
-// Checks "is_interior (elem)". Constant time.
+// Unlinks elem and returns the element that followed it; elem keeps its own old links and stays
+// its owner's. Checks "is_interior (elem)". Constant time.
 list_elem *list_remove(list_elem *elem);
 
-// Unlinks the first element and returns it. Checks as list_front, then as list_remove.
+// Unlinks the first element and returns it. Checks "list != NULL", "!list_empty (list)".
+// Constant time.
 list_elem *list_pop_front(list *list);
 
-// Unlinks the last element and returns it. Checks as list_back, then as list_remove.
+// Unlinks the last element and returns it. Checks "list != NULL", "!list_empty (list)".
+// Constant time.
 list_elem *list_pop_back(list *list);
 
-// The first element. Checks "list != NULL", then "!list_empty (list)".
+// The first element. Checks "list != NULL", then "!list_empty (list)". Constant time.
 list_elem *list_front(list *list);
 
-// The last element. Checks "list != NULL", then "!list_empty (list)".
+// The last element. Checks "list != NULL", then "!list_empty (list)". Constant time.
 list_elem *list_back(list *list);
 
-// The number of elements, counted by walking the list: linear. Checks "list != NULL".
+// The number of elements, counted by walking the list, which keeps no count: linear.
+// Checks "list != NULL".
 std::uint64_t list_size(list *list);
 
 // Whether list holds no element. Checks "list != NULL". Constant time.
 bool list_empty(list *list);
 
-// Reverses the order of the elements in place; the sentinels stay. Checks "list != NULL". Linear.
+// Reverses the order of the elements in place; the sentinels stay the same two records.
+// Checks "list != NULL". Linear.
 void list_reverse(list *list);
 
 // ---- Sorting ----
 
 // Sorts list in place and stably by less, a strict ordering (aux is handed to every call):
-// a bottom-up natural merge sort that only relinks elements, with no allocation, no recursion and
-// constant extra memory. Checks "list != NULL", then "less != NULL"; once the passes are over it
-// checks the result, "is_sorted (list_begin (list), list_end (list), less, aux)", which only a
-// predicate that is not a strict ordering can fail. O(n log n) calls of less; a sorted list of n
-// elements costs exactly 2 (n - 1). With any predicate the sort ends after at most about
-// log2 (n) + 2 passes.
+// a bottom-up natural merge sort that only relinks elements. Never allocates, copies or
+// recurses; constant extra memory. Checks "list != NULL", then "less != NULL"; once the passes
+// are over it checks the result, "is_sorted (list_begin (list), list_end (list), less, aux)",
+// which only a predicate that is not a strict ordering can fail. O(n log n) calls of less: a
+// sorted list of n elements costs exactly 2 (n - 1), two walks; with any predicate the sort
+// ends after at most about log2 (n) + 2 passes.
 void list_sort(list *list, list_less_cb *less, void *aux);
 
 // ---- Ordered insertion, duplicates and extremes ----
-// Single linear walks that call less (a strict ordering, aux handed to every call) and never
-// allocate.
+// Single linear walks that call less (a strict ordering, aux handed to every call unchanged);
+// none allocates, frees or copies.
 
 // Links elem in ahead of the first element strictly greater than it, so after every element
 // equal to it: a list sorted by less stays sorted. Checks "list != NULL", "elem != NULL",
-// "less != NULL". Linear.
+// "less != NULL". Linear: one call of less per element passed, and one more unless elem goes last.
 void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *aux);
 
 // Removes neighbouring duplicates: of each run of consecutive equal elements only the first
 // stays; the others go, in order, to the back of dup_list, or are merely unlinked when dup_list is
 // null. dup_list must be null or an initialised list other than list (not checked). Checks
-// "list != NULL", "less != NULL". At most two calls of less per neighbouring pair.
+// "list != NULL", "less != NULL". Linear: at most two calls of less per neighbouring pair.
 void list_unique(list *list, struct list *dup_list, list_less_cb *less, void *aux);
 
 // The first of the greatest elements, or list_end (list) when list is empty.
-// Checks "list != NULL", then "less != NULL". Exactly one call of less per element after the
+// Checks "list != NULL", then "less != NULL". Linear: one call of less per element after the
 // first.
 list_elem *list_max(list *list, list_less_cb *less, void *aux);
 
 // The first of the least elements, or list_end (list) when list is empty.
-// Checks "list != NULL", then "less != NULL". Exactly one call of less per element after the
+// Checks "list != NULL", then "less != NULL". Linear: one call of less per element after the
 // first.
 list_elem *list_min(list *list, list_less_cb *less, void *aux);
 

@@ -132,9 +132,7 @@ private:
         for (const std::string &student : roster_) {
           out_ += student + "\n";
         }
-      } else if (choice == 4) {
-        return;
-      } else if (!stays()) {
+      } else if (choice == 4 || !stays()) {
         return;
       }
     }
