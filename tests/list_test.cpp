@@ -1,4 +1,5 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
+#include "expect_assertion.hpp"
 #include "list/list.hpp"
 #include "process.hpp"
 
@@ -264,8 +265,6 @@ TEST_F(list_test, reverse_turns_the_order_round) {
 
 // ---- Failed checks ----
 
-// Runs operation in a child process and expects it to end with the message for condition,
-// status 255, and both lists exactly as they were.
 // Every link of the arena: its two lists' sentinels and its nodes.
 std::vector<list_elem *> links(const arena &shared) {
   std::vector<list_elem *> all;
@@ -278,12 +277,11 @@ std::vector<list_elem *> links(const arena &shared) {
   return all;
 }
 
-void expect_assertion(arena &shared, const std::function<void()> &operation,
-                      const std::string &condition) {
+// The failed check must also leave every link as it was.
+void expect_assertion_unchanged(arena &shared, const std::function<void()> &operation,
+                                const std::string &condition) {
   std::vector<list_elem *> before = links(shared);
-  finished child = run_in_child(operation);
-  EXPECT_EQ(child.status, 255);
-  EXPECT_EQ(child.output, "assertion `" + condition + "' failed.");
+  expect_assertion(operation, condition);
   EXPECT_EQ(links(shared), before) << "the call changed the lists";
 }
 
@@ -373,7 +371,7 @@ TEST_F(list_test, every_check_ends_the_process_before_anything_changes) {
     SCOPED_TRACE(c.call);
     fill(*shared, c.lists);
     arena &s = *shared;
-    expect_assertion(
+    expect_assertion_unchanged(
         s, [&] { c.operation(s); }, c.condition);
   }
 }

@@ -1,4 +1,5 @@
 // Ordered insertion, neighbour de-duplication, least and greatest element.
+#include "expect_assertion.hpp"
 #include "list/list.hpp"
 #include "process.hpp"
 
@@ -240,12 +241,6 @@ TEST_F(ordered, random_operations_agree_with_a_model) {
 }
 
 // ---- Failed checks ----
-
-void expect_assertion(const std::function<void()> &operation, const std::string &condition) {
-  finished child = run_in_child(operation);
-  EXPECT_EQ(child.status, 255);
-  EXPECT_EQ(child.output, "assertion `" + condition + "' failed.");
-}
 
 TEST_F(ordered, checks_come_in_order) {
   list *l = items.make("1 2");

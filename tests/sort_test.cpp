@@ -1,4 +1,5 @@
 // Sorting: order, stability, the calls of the predicate, and the checks.
+#include "expect_assertion.hpp"
 #include "list/list.hpp"
 #include "process.hpp"
 
@@ -164,12 +165,6 @@ TEST(sort, aux_may_be_null) {
 }
 
 // ---- Failed checks ----
-
-void expect_assertion(const std::function<void()> &operation, const std::string &condition) {
-  finished child = run_in_child(operation);
-  EXPECT_EQ(child.status, 255);
-  EXPECT_EQ(child.output, "assertion `" + condition + "' failed.");
-}
 
 const char *const result_check = "is_sorted (list_begin (list), list_end (list), less, aux)";
 
