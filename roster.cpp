@@ -18,10 +18,10 @@
 namespace {
 
 // ---- The console ----
-// Input is taken in large blocks. Output collects in a large buffer and goes
-// out only when the buffer is full, at the end, or when the next read could block: whoever waits
-// for a prompt always has it, and a script that is already waiting gets the answers in large
-// blocks rather than one write per prompt.
+// Input is taken in large blocks. Output collects in a large buffer and goes out only when the
+// buffer is full, at the end, or when the next read could block: whoever waits for a prompt
+// always has it, and a script that is already waiting gets the answers in large blocks rather
+// than one write per prompt.
 
 constexpr std::size_t input_capacity = std::size_t{64} * 1024;
 constexpr std::size_t output_capacity = std::size_t{256} * 1024;
@@ -48,9 +48,12 @@ void flush_output() {
     ssize_t wrote = write(output.fd, output.bytes + done, output.len - done);
     if (wrote > 0) {
       done += static_cast<std::size_t>(wrote);
-    } else if (wrote < 0 && errno != EINTR) {
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else {
       output.lost = true;
-      std::fprintf(stderr, "roster: cannot write to standard output: %s\n", std::strerror(errno));
+      std::fprintf(stderr, "roster: cannot write to standard output: %s\n",
+                   wrote < 0 ? std::strerror(errno) : "nothing was written");
     }
   }
   output.len = 0;
@@ -90,9 +93,10 @@ int close_console() {
   return output.lost ? 1 : 0;
 }
 
-bool input_waiting() {
+// Whether input can be read at once; with a timeout of -1, waits until it can.
+bool input_waiting(int timeout_ms = 0) {
   pollfd readable = {input.fd, POLLIN, 0};
-  return poll(&readable, 1, 0) == 1 && (readable.revents & POLLIN) != 0;
+  return poll(&readable, 1, timeout_ms) == 1 && (readable.revents & POLLIN) != 0;
 }
 
 // Refills the input buffer; false when no more input will come. Once output is lost nobody can
@@ -112,6 +116,11 @@ bool refill() {
       return true;
     }
     if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    // An input left non-blocking by whoever started the program has not ended; it is waited on.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      input_waiting(-1);
       continue;
     }
     break;

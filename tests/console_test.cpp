@@ -226,10 +226,11 @@ TEST(console, a_reader_that_went_away_ends_with_status_1) {
 
 class conversation {
 public:
-  conversation() {
+  // With non_blocking_input, the roster's standard input is a pipe in non-blocking mode.
+  explicit conversation(bool non_blocking_input = false) {
     int to_child[2];
     int from_child[2];
-    EXPECT_EQ(pipe(to_child), 0);
+    EXPECT_EQ(pipe2(to_child, non_blocking_input ? O_NONBLOCK : 0), 0);
     EXPECT_EQ(pipe(from_child), 0);
     child_ = start_program({ROSTER_PATH}, to_child[0], from_child[1], {to_child[1], from_child[0]});
     close(to_child[0]);
@@ -316,6 +317,20 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
   user.answer("0\n");
   user.expect(menu);
   user.answer("4\n");
+  EXPECT_EQ(user.status(), 0);
+}
+
+TEST(console, a_non_blocking_input_is_waited_on) {
+  conversation user(true);
+  user.expect(menu);
+  // Time for the roster to find the pipe empty before the answer comes.
+  usleep(200 * 1000);
+  user.answer("1\n");
+  user.expect(insert_prompt);
+  user.answer("A17\n3\n");
+  user.expect("You entered: A17\n" + menu + "A17\n" + menu);
+  user.hang_up();
+  user.expect("\n");
   EXPECT_EQ(user.status(), 0);
 }
 
