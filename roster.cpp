@@ -50,6 +50,10 @@ void flush_output() {
       done += static_cast<std::size_t>(wrote);
     } else if (wrote < 0 && errno == EINTR) {
       continue;
+    } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An output left non-blocking is full for now, not failed: wait until it takes more.
+      pollfd writable = {output.fd, POLLOUT, 0};
+      poll(&writable, 1, -1);
     } else {
       output.lost = true;
       std::fprintf(stderr, "roster: cannot write to standard output: %s\n",

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -220,6 +221,36 @@ TEST(console, a_reader_that_went_away_ends_with_status_1) {
   close(ends[0]);
   EXPECT_EQ(roster_writing_to(ends[1], "3 3 3 4\n"), 1);
   close(ends[1]);
+}
+
+TEST(console, a_non_blocking_output_that_fills_up_is_waited_on) {
+  std::string input;
+  std::string listing;
+  for (int i = 0; i < 20000; ++i) {
+    input += "1 S" + std::to_string(i) + "\n";
+    listing += "S" + std::to_string(i) + "\n";
+  }
+  input += "3 4\n";
+  FILE *script = std::tmpfile();
+  ASSERT_NE(script, nullptr);
+  ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), script), input.size());
+  std::fflush(script);
+  std::rewind(script);
+  int from_child[2];
+  ASSERT_EQ(pipe2(from_child, O_NONBLOCK), 0);
+  fcntl(from_child[0], F_SETFL, 0); // only the roster's end stays non-blocking
+  int child = start_program({ROSTER_PATH}, fileno(script), from_child[1], {from_child[0]});
+  close(from_child[1]);
+  usleep(200 * 1000); // long enough for the roster to fill the pipe
+  std::string output;
+  char chunk[65536];
+  for (ssize_t got; (got = read(from_child[0], chunk, sizeof chunk)) > 0;) {
+    output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(from_child[0]);
+  std::fclose(script);
+  EXPECT_EQ(wait_for(child), 0);
+  EXPECT_EQ(output, roster_oracle::dialogue(input));
 }
 
 // ---- A program answering each prompt as it appears ----
