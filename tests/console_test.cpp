@@ -386,13 +386,13 @@ TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
   }
   // Far more students than fit in the limit, then a deletion frees room for one more.
   std::string input;
-  const int attempts = 400000;
+  const int attempts = 500000;
   for (int i = 0; i < attempts; ++i) {
     input += "1 " + std::to_string(i) + "\n";
   }
   input += "2 0 1 again 3 4\n";
   finished run = run_program({ROSTER_PATH}, input, [] {
-    rlimit limit = {16 << 20, 16 << 20};
+    rlimit limit = {24 << 20, 24 << 20};
     setrlimit(RLIMIT_AS, &limit);
   });
   EXPECT_EQ(run.status, 0);
