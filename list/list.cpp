@@ -38,6 +38,18 @@ bool is_tail(const list_elem *elem) {
   return elem != nullptr && elem->prev != nullptr && elem->next == nullptr;
 }
 
+// Moves the run from first to last, both interior and last included, to just ahead of before.
+// Unchecked: the callers have checked, or know, that the run and before are valid.
+void move_run(list_elem *before, list_elem *first, list_elem *last) {
+  first->prev->next = last->next;
+  last->next->prev = first->prev;
+
+  first->prev = before->prev;
+  last->next = before;
+  before->prev->next = first;
+  before->prev = last;
+}
+
 void swap(list_elem **a, list_elem **b) {
   list_elem *held = *a;
   *a = *b;
@@ -115,14 +127,7 @@ void list_splice(list_elem *before, list_elem *first, list_elem *last) {
   last = list_prev(last);
   ASSERT(is_interior(first), "is_interior (first)");
   ASSERT(is_interior(last), "is_interior (last)");
-
-  first->prev->next = last->next;
-  last->next->prev = first->prev;
-
-  first->prev = before->prev;
-  last->next = before;
-  before->prev->next = first;
-  before->prev = last;
+  move_run(before, first, last);
 }
 
 void list_push_front(list *list, list_elem *elem) {
@@ -219,16 +224,6 @@ list_elem *find_end_of_run(list_elem *a, list_elem *b, list_less_cb *less, void 
   return a;
 }
 
-// Moves elem, an interior element, to just ahead of before.
-void move_ahead(list_elem *before, list_elem *elem) {
-  elem->prev->next = elem->next;
-  elem->next->prev = elem->prev;
-  elem->prev = before->prev;
-  elem->next = before;
-  before->prev->next = elem;
-  before->prev = elem;
-}
-
 // Merges the neighbouring sorted runs [a0, a1b0) and [a1b0, b1) into [a0, b1). An element of
 // the second run moves ahead of one of the first only when strictly less: the merge is stable.
 void inplace_merge(list_elem *a0, list_elem *a1b0, list_elem *b1, list_less_cb *less, void *aux) {
@@ -242,7 +237,7 @@ void inplace_merge(list_elem *a0, list_elem *a1b0, list_elem *b1, list_less_cb *
     if (less(a1b0, a0, aux)) {
       list_elem *moved = a1b0;
       a1b0 = a1b0->next;
-      move_ahead(a0, moved);
+      move_run(a0, moved, moved);
     } else {
       a0 = a0->next;
     }
