@@ -1,7 +1,7 @@
 // Runs the roster's dialogue in-process on the fuzzer's bytes as input and checks that it ends
 // with status 0 and writes exactly the dialogue the oracle works out. Leaks are the sanitizer's
 // to find.
-#include "roster.hpp"
+#include "roster/roster.hpp"
 #include "roster_oracle.hpp"
 
 #include <cstdint>

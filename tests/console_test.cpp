@@ -30,7 +30,7 @@ const std::string quit_question = "Quit? (1/0):\n";
 const std::string not_a_number = "Please enter a number.\n";
 const std::string insert_prompt = "Insert student ID you want to insert: ";
 const std::string delete_prompt = "Insert student ID you want to delete: ";
-const std::string too_long = "ID too long: at most 19 characters\n";
+const std::string too_long = "ID too long: at most 19 bytes\n";
 
 std::string inserted(const std::string &id) {
   return insert_prompt + "You entered: " + id + "\n" + menu;

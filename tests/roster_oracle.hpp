@@ -85,7 +85,7 @@ private:
     case token::none:
       return false;
     case token::malformed:
-      out_ += "ID too long: at most 19 characters\n";
+      out_ += "ID too long: at most 19 bytes\n";
       *usable = false;
       return true;
     case token::read:
