@@ -1,6 +1,6 @@
 // Decodes the fuzzer's bytes into operations on several lists and checks them against the model
 // after each one.
-#include "list_model.hpp"
+#include "support/list_model.hpp"
 
 #include <cstdint>
 #include <cstdio>

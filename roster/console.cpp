@@ -251,23 +251,14 @@ void console::flush() {
   output_len_ = 0;
 }
 
-void console::write_bytes(const char *bytes, std::size_t count) {
-  if (output_capacity - output_len_ < count) {
-    flush();
-    if (count > output_capacity) {
-      write_out(bytes, count);
-      return;
-    }
-  }
-  std::memcpy(output_ + output_len_, bytes, count);
-  output_len_ += count;
-}
-
-void console::write_user_text(const char *text, std::size_t count) {
-  if (terminal_) {
-    write_escaped(reinterpret_cast<const unsigned char *>(text), count);
+// What does not fit in the buffer as it stands: a piece larger than the buffer goes out at once.
+void console::write_long(const char *bytes, std::size_t count) {
+  flush();
+  if (count > output_capacity) {
+    write_out(bytes, count);
   } else {
-    write_bytes(text, count);
+    std::memcpy(output_, bytes, count);
+    output_len_ = count;
   }
 }
 

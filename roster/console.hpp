@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class console {
 public:
@@ -32,8 +33,16 @@ public:
   // A longer word is consumed whole and is malformed.
   token read_word(char *word, std::size_t capacity, std::size_t *length);
 
-  // Bytes of any length, as they are.
-  void write_bytes(const char *bytes, std::size_t count);
+  // Bytes of any length, as they are. Inline, since the dialogue is mostly short pieces whose
+  // lengths are known where they are written.
+  void write_bytes(const char *bytes, std::size_t count) {
+    if (output_capacity - output_len_ < count) {
+      write_long(bytes, count);
+      return;
+    }
+    std::memcpy(output_ + output_len_, bytes, count);
+    output_len_ += count;
+  }
 
   template <std::size_t size>
   void write_text(const char (&text)[size]) {
@@ -43,7 +52,13 @@ public:
   // Text that came from the user: byte for byte, but on a terminal with every byte that is not
   // printable text shown as an escape (\x1b, and a backslash as \\), so that no input can drive
   // the terminal.
-  void write_user_text(const char *text, std::size_t count);
+  void write_user_text(const char *text, std::size_t count) {
+    if (terminal_) {
+      write_escaped(reinterpret_cast<const unsigned char *>(text), count);
+    } else {
+      write_bytes(text, count);
+    }
+  }
 
   // Writes out what is buffered and, when the input is a file, leaves its offset just after
   // the last token used, so that the rest of it is there for the next program. Returns the
@@ -65,12 +80,13 @@ private:
   template <typename Keep, typename Take>
   void consume_while(Keep keep, Take take);
   void write_out(const char *bytes, std::size_t count);
+  void write_long(const char *bytes, std::size_t count);
   void write_escaped(const unsigned char *text, std::size_t count);
 
   int input_fd_;
   int output_fd_;
-  bool terminal_;     // the output is a terminal
-  bool drained_ = false;     // no more bytes will come: the input ended or failed
+  bool terminal_;        // the output is a terminal
+  bool drained_ = false; // no more bytes will come: the input ended or failed
   bool input_failed_ = false;
   bool output_lost_ = false; // a write failed: nobody sees the dialogue any more
   std::size_t input_pos_ = 0;

@@ -27,11 +27,12 @@
 #define ROSTER_UNPOISON(address, size) static_cast<void>(0)
 #endif
 
-// valgrind's client requests cost a few instructions outside valgrind; without its headers the
-// pool is simply not announced to it.
+// valgrind's client requests are made only when running under it; without its headers the pool
+// is simply not announced to it.
 #if __has_include(<valgrind/memcheck.h>)
 #include <valgrind/memcheck.h>
 #else
+#define RUNNING_ON_VALGRIND 0
 #define VALGRIND_MALLOCLIKE_BLOCK(address, size, redzone, zeroed) static_cast<void>(0)
 #define VALGRIND_FREELIKE_BLOCK(address, redzone) static_cast<void>(0)
 #define VALGRIND_MAKE_MEM_NOACCESS(address, size) static_cast<void>(0)
@@ -70,7 +71,7 @@ union block {
 
 class block_pool {
 public:
-  block_pool() = default;
+  block_pool() : announced_(RUNNING_ON_VALGRIND != 0) {}
   block_pool(const block_pool &) = delete;
   block_pool &operator=(const block_pool &) = delete;
 
@@ -95,7 +96,9 @@ public:
     block *given = free_;
     if (given != nullptr) {
       ROSTER_UNPOISON(given, sizeof(block));
-      VALGRIND_MAKE_MEM_DEFINED(&given->next_free, sizeof given->next_free);
+      if (announced_) {
+        VALGRIND_MAKE_MEM_DEFINED(&given->next_free, sizeof given->next_free);
+      }
       free_ = given->next_free;
     } else {
       if (newest_ == nullptr || carved_ == blocks_per_slab) {
@@ -108,14 +111,18 @@ public:
         slab *fresh = new (memory) slab;
         fresh->older = newest_;
         ROSTER_POISON(fresh->blocks, sizeof fresh->blocks);
-        VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks, sizeof fresh->blocks);
+        if (announced_) {
+          VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks, sizeof fresh->blocks);
+        }
         newest_ = fresh;
         carved_ = 0;
       }
       given = &newest_->blocks[carved_++];
       ROSTER_UNPOISON(given, sizeof(block));
     }
-    VALGRIND_MALLOCLIKE_BLOCK(given, sizeof(block), 0, 0);
+    if (announced_) {
+      VALGRIND_MALLOCLIKE_BLOCK(given, sizeof(block), 0, 0);
+    }
     ++handed_out_;
     return given;
   }
@@ -123,10 +130,14 @@ public:
   // Takes back a record or an ID buffer: either is the first member of its block.
   void release(void *part) {
     block *returned = static_cast<block *>(part);
-    VALGRIND_FREELIKE_BLOCK(returned, 0);
-    VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof returned->next_free);
+    if (announced_) {
+      VALGRIND_FREELIKE_BLOCK(returned, 0);
+      VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof returned->next_free);
+    }
     returned->next_free = free_;
-    VALGRIND_MAKE_MEM_NOACCESS(returned, sizeof(block));
+    if (announced_) {
+      VALGRIND_MAKE_MEM_NOACCESS(returned, sizeof(block));
+    }
     ROSTER_POISON(returned, sizeof(block));
     free_ = returned;
     --handed_out_;
@@ -144,6 +155,7 @@ private:
     block blocks[blocks_per_slab];
   };
 
+  bool announced_; // running under valgrind: every block is announced to it
   slab *newest_ = nullptr;
   std::size_t carved_ = 0; // blocks of the newest slab handed out so far
   block *free_ = nullptr;
@@ -315,8 +327,9 @@ next menu_step(console &io, student_roster &roster) {
 
 } // namespace
 
-int run_roster(int input_fd, int output_fd, std::size_t *unreleased) {
-  console io(input_fd, output_fd);
+namespace {
+
+int converse(console &io, std::size_t *unreleased) {
   student_roster roster;
   next after = next::menu;
   while (after == next::menu) {
@@ -331,4 +344,21 @@ int run_roster(int input_fd, int output_fd, std::size_t *unreleased) {
     *unreleased = roster.memory.handed_out();
   }
   return io.finish();
+}
+
+} // namespace
+
+int run_roster(int input_fd, int output_fd, std::size_t *unreleased) {
+  // The console's buffers are large. On the stack, an address-space limit that leaves no room
+  // for them would crash the program; from the heap, it is an answer.
+  void *room = std::malloc(sizeof(console));
+  if (room == nullptr) {
+    std::fputs("roster: not enough memory to start\n", stderr);
+    return 1;
+  }
+  console *io = new (room) console(input_fd, output_fd);
+  int status = converse(*io, unreleased);
+  io->~console();
+  std::free(room);
+  return status;
 }

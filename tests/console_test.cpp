@@ -1,9 +1,10 @@
 // The roster as its users meet it: the real program, fed through standard input.
-#include "process.hpp"
-#include "roster_oracle.hpp"
+#include "support/process.hpp"
+#include "support/roster_oracle.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -377,50 +379,239 @@ TEST(console, hanging_up_at_a_prompt_ends_the_program) {
 
 // ---- Memory ----
 
-TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
-  if (!wrapper_words().empty()) {
-    GTEST_SKIP() << "an address-space limit would bind the wrapper, not the roster";
+// Walks, from at, the echoes of inserting ids, each followed by nothing or the refusal and then
+// a menu; moves at past them and appends each stored ID's line to listing. Returns an empty
+// string when every echo and menu is there, else what is missing.
+std::string walk_inserts(const std::string &output, const std::vector<std::string> &ids,
+                         std::size_t *at, std::string *listing) {
+  const std::string refused = "Out of memory: student not inserted\n";
+  for (const std::string &id : ids) {
+    std::string echo = insert_prompt + "You entered: " + id + "\n";
+    if (output.compare(*at, echo.size(), echo) != 0) {
+      return "no echo of " + id;
+    }
+    *at += echo.size();
+    if (output.compare(*at, refused.size(), refused) == 0) {
+      *at += refused.size();
+    } else {
+      *listing += id + "\n";
+    }
+    if (output.compare(*at, menu.size(), menu) != 0) {
+      return "no menu after " + id;
+    }
+    *at += menu.size();
   }
-  if (ROSTER_SANITIZED) {
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+  return "";
+}
+
+rlimit address_space(rlim_t bytes) {
+  return {bytes, bytes};
+}
+
+bool limits_bind_the_roster() {
+  return wrapper_words().empty() && !ROSTER_SANITIZED;
+}
+
+TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
+  if (!limits_bind_the_roster()) {
+    GTEST_SKIP()
+        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
   }
   // Far more students than fit in the limit, then a deletion frees room for one more.
   std::string input;
+  std::vector<std::string> ids;
   const int attempts = 500000;
   for (int i = 0; i < attempts; ++i) {
-    input += "1 " + std::to_string(i) + "\n";
+    ids.push_back(std::to_string(i));
+    input += "1 " + ids.back() + "\n";
   }
   input += "2 0 1 again 3 4\n";
   finished run = run_program({ROSTER_PATH}, input, [] {
-    rlimit limit = {24 << 20, 24 << 20};
+    rlimit limit = address_space(24 << 20);
     setrlimit(RLIMIT_AS, &limit);
   });
   EXPECT_EQ(run.status, 0);
+  std::size_t at = menu.size();
+  std::string listing;
+  ASSERT_EQ(walk_inserts(run.output, ids, &at, &listing), "");
+  const std::size_t stored =
+      static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n'));
+  EXPECT_GT(stored, 1000U);
+  EXPECT_LT(stored, ids.size()) << "the limit never bound";
+  ASSERT_EQ(listing.compare(0, 2, "0\n"), 0);
+  EXPECT_EQ(run.output.substr(at),
+            deleted("0") + inserted("again") + listing.substr(2) + "again\n" + menu);
+}
 
-  const std::string refused = "Out of memory: student not inserted\n";
+// From the lowest address-space limit at which the roster starts upward, in small steps past
+// where its first students fit: at every step either the whole dialogue, each insert stored or
+// refused, or no start at all; never a signal, never output lost.
+TEST(console, every_address_space_limit_gives_the_dialogue_or_no_start) {
+  if (!limits_bind_the_roster()) {
+    GTEST_SKIP()
+        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
+  }
+  std::string input;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 6000; ++i) {
+    ids.push_back("S" + std::to_string(i));
+    input += "1 " + ids.back() + "\n";
+  }
+  input += "3 4\n";
+  auto run_under = [&input](rlim_t limit) {
+    return run_program({ROSTER_PATH}, input, [limit] {
+      rlimit bound = address_space(limit);
+      setrlimit(RLIMIT_AS, &bound);
+    });
+  };
+  auto started = [](const finished &run) { return run.output.compare(0, menu.size(), menu) == 0; };
+
+  // The lowest limit, to within a step, at which the roster starts.
+  const rlim_t step = 16 << 10;
+  rlim_t fails = 0;
+  rlim_t starts = rlim_t{1} << 30;
+  ASSERT_TRUE(started(run_under(starts)));
+  while (starts - fails > step) {
+    rlim_t middle = fails + (starts - fails) / 2;
+    (started(run_under(middle)) ? starts : fails) = middle;
+  }
+
+  std::size_t most_stored = 0;
+  for (rlim_t limit = fails; limit <= starts + 48 * step; limit += step) {
+    SCOPED_TRACE("address-space limit " + std::to_string(limit));
+    finished run = run_under(limit);
+    if (run.output.empty()) {
+      // The loader could not map the program (127), or the roster found no room to start (1).
+      EXPECT_TRUE(run.status == 127 || run.status == 1) << "status " << run.status;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0);
+    std::size_t at = menu.size();
+    std::string listing;
+    ASSERT_EQ(walk_inserts(run.output, ids, &at, &listing), "");
+    ASSERT_EQ(run.output.substr(at), listing + menu);
+    most_stored = std::max(
+        most_stored, static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n')));
+  }
+  EXPECT_EQ(most_stored, ids.size()) << "the sweep never reached a limit where all fit";
+}
+
+// ---- Failures of the input ----
+
+TEST(console, a_read_error_ends_with_status_1_and_says_why) {
+  struct failing_input {
+    const char *what;
+    void (*make)();
+    std::string error;
+  };
+  const failing_input cases[] = {
+      {"a folder", [] { dup2(open("/", O_RDONLY), STDIN_FILENO); }, "Is a directory"},
+      {"a closed descriptor", [] { close(STDIN_FILENO); }, "Bad file descriptor"},
+  };
+  for (const failing_input &c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE *errors = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    finished run = run_program({ROSTER_PATH}, "", [&c, errors] {
+      c.make();
+      dup2(fileno(errors), STDERR_FILENO);
+    });
+    EXPECT_EQ(run.output, menu);
+    EXPECT_EQ(run.status, 1);
+    std::rewind(errors);
+    char said[256] = {};
+    EXPECT_EQ(std::string(said, std::fread(said, 1, sizeof said - 1, errors)),
+              "roster: cannot read standard input: " + c.error + "\n");
+    std::fclose(errors);
+  }
+}
+
+TEST(console, a_file_on_standard_input_is_left_just_after_the_last_token_used) {
+  struct script {
+    const char *input;
+    std::string rest; // what the next program reads
+  };
+  const script cases[] = {
+      {"1 A 4\nnext program\n", "\nnext program\n"},
+      {"1 A 7 1\tB", "\tB"},
+      {"x 4", ""},
+      {"1 A 3 ", ""}, // the end of input was met: nothing is left
+  };
+  int nowhere = open("/dev/null", O_WRONLY);
+  ASSERT_GE(nowhere, 0);
+  for (const script &c : cases) {
+    SCOPED_TRACE(c.input);
+    FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs(c.input, file);
+    std::fflush(file);
+    std::rewind(file);
+    EXPECT_EQ(wait_for(start_program({ROSTER_PATH}, fileno(file), nowhere, {})), 0);
+    char rest[256] = {};
+    EXPECT_EQ(std::string(rest, read(fileno(file), rest, sizeof rest)), c.rest);
+    std::fclose(file);
+  }
+  close(nowhere);
+}
+
+// ---- A terminal ----
+
+TEST(console, on_a_terminal_ids_show_what_is_not_printable_as_escapes) {
+  struct shown {
+    std::string id;
+    std::string on_screen;
+  };
+  const shown cases[] = {
+      {"A17", "A17"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {"a\\b", "a\\\\b"},
+      {"\x01\x7f", "\\x01\\x7f"},
+      {"\xc2\x85\xc2\x9f", "\\xc2\\x85\\xc2\\x9f"},                     // C1 controls
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac", "\xc2\xa0\xc3\xa9\xe2\x82\xac"}, // printable UTF-8
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"\xe2\x82", "\\xe2\\x82"},                            // cut short
+      {"\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"}, // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                   // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},          // past U+10FFFF
+  };
+  std::string input;
   std::string expected = menu;
   std::string listing;
-  std::size_t at = menu.size();
-  int stored = 0;
-  for (int i = 0; i < attempts; ++i) {
-    std::string id = std::to_string(i);
-    std::string echo = insert_prompt + "You entered: " + id + "\n";
-    ASSERT_EQ(run.output.compare(at, echo.size(), echo), 0) << "at insert " << i;
-    at += echo.size();
-    if (run.output.compare(at, refused.size(), refused) == 0) {
-      at += refused.size();
-    } else {
-      ++stored;
-      if (i != 0) {
-        listing += id + "\n";
-      }
-    }
-    ASSERT_EQ(run.output.compare(at, menu.size(), menu), 0) << "at insert " << i;
-    at += menu.size();
+  for (const shown &c : cases) {
+    input += "1 " + c.id + "\n";
+    expected += insert_prompt + "You entered: " + c.on_screen + "\n" + menu;
+    listing += c.on_screen + "\n";
   }
-  EXPECT_GT(stored, 1000);
-  EXPECT_LT(stored, attempts) << "the limit never bound";
-  EXPECT_EQ(run.output.substr(at), deleted("0") + inserted("again") + listing + "again\n" + menu);
+  input += "3 4\n";
+  expected += listing + menu;
+
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  int screen = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(screen, 0);
+  termios raw{};
+  tcgetattr(screen, &raw);
+  cfmakeraw(&raw); // the bytes as the program wrote them, line ends untranslated
+  tcsetattr(screen, TCSANOW, &raw);
+  FILE *script = std::tmpfile();
+  ASSERT_NE(script, nullptr);
+  std::fwrite(input.data(), 1, input.size(), script);
+  std::fflush(script);
+  std::rewind(script);
+  int child = start_program({ROSTER_PATH}, fileno(script), screen, {terminal});
+  close(screen);
+  std::string output;
+  char chunk[4096];
+  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
+    output.append(chunk, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(wait_for(child), 0);
+  close(terminal);
+  std::fclose(script);
+  EXPECT_EQ(output, expected);
 }
 
 } // namespace

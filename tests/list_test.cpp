@@ -1,7 +1,7 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
-#include "expect_assertion.hpp"
+#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 

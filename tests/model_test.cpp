@@ -1,6 +1,6 @@
 // Every operation of the library, in long random sequences over several lists, against a model.
 // LIST_MODEL_STEPS sets the number of steps per seed (200,000 by default).
-#include "list_model.hpp"
+#include "support/list_model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Ordered insertion, neighbour de-duplication, least and greatest element.
-#include "expect_assertion.hpp"
+#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 

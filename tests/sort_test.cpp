@@ -1,7 +1,7 @@
 // Sorting: order, stability, the calls of the predicate, and the checks.
-#include "expect_assertion.hpp"
+#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
-#include "process.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+// The dialogue and its console run in-process, where what they leave behind can be seen.
+#include "roster/console.hpp"
+#include "roster/roster.hpp"
+#include "support/memory_file.hpp"
+#include "support/roster_oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(dialogue, runs_one_after_another_share_nothing) {
+  // The first run ends with students still in the roster, at the end of its input.
+  const std::string first = "1 A 1 B 1 C 2 B";
+  const std::string second = "1 D 3 2 D 3 4";
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string &input : {first, second}) {
+      SCOPED_TRACE(input);
+      memory_file in(input);
+      memory_file out;
+      std::size_t unreleased = 1;
+      EXPECT_EQ(run_roster(in.fd(), out.fd(), &unreleased), 0);
+      EXPECT_EQ(out.contents(), roster_oracle::dialogue(input));
+      EXPECT_EQ(unreleased, 0U);
+    }
+  }
+}
+
+TEST(console, writes_pieces_of_any_length) {
+  std::string large;
+  for (int i = 0; large.size() < 3 * 256 * 1024 + 5; ++i) {
+    large += std::to_string(i) + ",";
+  }
+  memory_file in;
+  memory_file out;
+  {
+    console io(in.fd(), out.fd());
+    io.write_text("head:");
+    io.write_bytes(large.data(), large.size());
+    io.write_text(":tail");
+    EXPECT_EQ(io.finish(), 0);
+  }
+  EXPECT_EQ(out.contents(), "head:" + large + ":tail");
+}
+
+} // namespace
