@@ -1,6 +1,6 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
-#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
+#include "support/expect_assertion.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Ordered insertion, neighbour de-duplication, least and greatest element.
-#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
+#include "support/expect_assertion.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>

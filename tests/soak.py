@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Soak run: long generated scripts mixing inserts, deletes of present and absent IDs, listings,
-bad tokens and quit questions answered 0, fed to the roster with output to /dev/null. Each
-length ends with the same roster size, so the peak memory of the runs must stay about the same
-however long the script: memory follows the roster, not the length of the run.
+"""Soak run: long generated scripts of commands whose effect is known (inserts, deletes of present
+and absent IDs, over-long IDs, words where a number belongs, quit questions answered 0,
+listings), fed to the roster, its output read as it comes.
+
+Each run must end with status 0 and write exactly as many echo lines, refusals, over-long-ID
+messages, quit questions and menus as the script asks for, and end with exactly the listing of
+the students the script leaves. Both lengths end with the same roster size, so the longer run's
+peak memory must stay within 1.25 times the shorter one's (plus 1 MiB): memory follows the
+roster, not the length of the run.
 
 usage: tests/soak.py ROSTER [--commands N] [--roster-size N]
-Runs N commands and N / 4 commands; fails unless both end with status 0 and the longer run's
-peak memory stays within 1.25 times the shorter one's (plus 1 MiB).
+Runs N / 4 commands and then N commands.
 """
 import argparse
 import os
@@ -15,51 +19,98 @@ import subprocess
 import sys
 import tempfile
 
+MENU = b"Menu:\n1 - Insert student\n2 - Delete student\n3 - List students\n4 - Exit\n"
+MENU_END = b"4 - Exit\n"
+COUNTED = {
+    "echo_lines": b"You entered: ",
+    "refusals": b"Please enter a number.\n",
+    "over_long_ids": b"ID too long: at most 19 bytes\n",
+    "quit_questions": b"Quit? (1/0):\n",
+    "menus": MENU,
+}
+
 
 def script(commands, roster_size, seed):
-    """A script of about `commands` commands that ends with `roster_size` students and choice 4."""
+    """About `commands` commands ending with `roster_size` students, a listing and choice 4;
+    with what the roster must write for them."""
     rng = random.Random(seed)
-    present = []
+    present = []  # in insertion order, as the listing shows them
     serial = 0
+    counts = dict.fromkeys(COUNTED, 0)
     out = []
+
+    def command(text, **effects):
+        out.append(text)
+        for name, times in effects.items():
+            counts[name] += times
+
     for _ in range(commands):
         kind = rng.random()
         if kind < 0.40 and len(present) < roster_size:
             serial += 1
             present.append(f"S{serial}")
-            out.append(f"1 {present[-1]}\n")
+            command(f"1 {present[-1]}\n", echo_lines=1, menus=1)
         elif kind < 0.60 and present:
             gone = present.pop(rng.randrange(len(present)))
-            out.append(f"2 {gone}\n")
-        elif kind < 0.70:
-            out.append(f"2 absent{rng.randrange(1000)}\n")
+            command(f"2 {gone}\n", echo_lines=1, menus=1)
+        elif kind < 0.68:
+            command(f"2 absent{rng.randrange(1000)}\n", echo_lines=1, menus=1)
+        elif kind < 0.72:
+            command(f"{rng.choice('12')} {'L' * rng.randrange(20, 40)}\n", over_long_ids=1,
+                    menus=1)
         elif kind < 0.80:
-            out.append(rng.choice(["x\n", "abc 0\n", "-\n", "ID\n"]))
+            command(rng.choice(["x\n", "-\n", "ID\n", "abc\n"]), refusals=1, menus=1)
+        elif kind < 0.88:
+            command(f"{rng.choice([0, 5, 9, -3, 4294967296])}\n0\n", quit_questions=1, menus=1)
         elif kind < 0.90:
-            out.append(f"{rng.choice([0, 5, 9, -3, 4294967296])}\n0\n")
+            command("7 no 0\n", quit_questions=2, refusals=1, menus=1)
         elif kind < 0.9002:
-            out.append("3\n")
+            command("3\n", menus=1)
         else:
             serial += 1
-            out.append(f"1 S{serial}\n2 S{serial}\n")
+            command(f"1 S{serial}\n2 S{serial}\n", echo_lines=2, menus=2)
     while len(present) < roster_size:
         serial += 1
         present.append(f"S{serial}")
-        out.append(f"1 {present[-1]}\n")
-    out.append("3\n4\n")
-    return "".join(out)
+        command(f"1 {present[-1]}\n", echo_lines=1, menus=1)
+    command("3\n4\n", menus=2)
+    return "".join(out), counts, present
 
 
-def run(roster, path):
-    """Runs the roster on the script at path; returns (status, peak memory in KiB).
+def run(roster, path, tail_size):
+    """Runs the roster on the script at path, counting what it writes as it comes.
 
-    GNU time starts the roster, so that the peak is the roster's own and not that of this
-    script's process, which a child would inherit until it starts the roster."""
-    with open(path, "rb") as stdin:
-        done = subprocess.run(["/usr/bin/time", "-f", "%x %M", roster], stdin=stdin,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    status, peak = done.stderr.strip().splitlines()[-1].split()
-    return int(status), int(peak)
+    Returns (status, peak memory in KiB, counts, the output's last tail_size bytes). GNU time
+    starts the roster, so that the peak is the roster's own."""
+    counts = dict.fromkeys(COUNTED, 0)
+    tail = b""
+    with tempfile.NamedTemporaryFile(mode="r") as timing, open(path, "rb") as stdin:
+        roster_run = subprocess.Popen(["/usr/bin/time", "-o", timing.name, "-f", "%x %M", roster],
+                                      stdin=stdin, stdout=subprocess.PIPE)
+        carried = b""
+        while chunk := roster_run.stdout.read(1 << 20):
+            # Counted up to the end of the last whole menu: no counted text spans the end of one.
+            chunk = carried + chunk
+            cut = chunk.rfind(MENU_END)
+            if cut < 0:
+                carried = chunk
+                continue
+            cut += len(MENU_END)
+            lines, carried = chunk[:cut], chunk[cut:]
+            for name, text in COUNTED.items():
+                counts[name] += lines.count(text)
+            tail = (tail + lines)[-tail_size:]
+        roster_run.wait()
+        tail = (tail + carried)[-tail_size:]
+        status, peak = timing.read().strip().splitlines()[-1].split()
+    return int(status), int(peak), counts, tail
+
+
+def final_listing(tail):
+    """The listing the output ends with: between its last two menus."""
+    if not tail.endswith(MENU):
+        return None
+    return tail[: -len(MENU)].rsplit(MENU, 1)[-1].decode().splitlines()
 
 
 def main():
@@ -70,22 +121,35 @@ def main():
     args = parser.parse_args()
 
     peaks = {}
+    failures = []
     with tempfile.TemporaryDirectory(prefix="roster-soak-") as work:
         for commands in (args.commands // 4, args.commands):
+            text, expected, present = script(commands, args.roster_size, seed=commands)
             path = os.path.join(work, "script")
             with open(path, "w") as f:
-                f.write(script(commands, args.roster_size, seed=commands))
-            size = os.path.getsize(path)
-            status, peak = run(args.roster, path)
-            print(f"{commands:,} commands ({size / 1e6:.0f} MB): status {status}, "
-                  f"peak memory {peak:,} KiB, final roster {args.roster_size:,}")
+                f.write(text)
+            tail_size = len(MENU) * 3 + sum(len(s) + 1 for s in present)
+            status, peak, counts, tail = run(args.roster, path, tail_size)
+            listing = final_listing(tail)
+            print(f"{commands:,} commands ({len(text) / 1e6:.0f} MB): status {status}, "
+                  f"peak memory {peak:,} KiB, " +
+                  ", ".join(f"{counts[name]:,} {name.replace('_', ' ')}" for name in COUNTED) +
+                  f", final roster {len(listing) if listing is not None else 'missing'}")
             if status != 0:
-                sys.exit(f"the roster ended with status {status}")
+                failures.append(f"the roster ended with status {status}")
+            for name in COUNTED:
+                if counts[name] != expected[name]:
+                    failures.append(f"{counts[name]:,} {name.replace('_', ' ')}, not {expected[name]:,}")
+            if listing != present:
+                failures.append("the final listing is not the roster the script leaves")
             peaks[commands] = peak
     short, long = peaks[args.commands // 4], peaks[args.commands]
     if long > short * 1.25 + 1024:
-        sys.exit(f"peak memory grew with the script's length: {short} KiB -> {long} KiB")
-    print("peak memory stays with the roster's size, not the script's length")
+        failures.append(f"peak memory grew with the script's length: {short} KiB -> {long} KiB")
+    if failures:
+        sys.exit("soak failed:\n  " + "\n  ".join(failures))
+    print("every count and the final listing as the script asks; peak memory stays with the "
+          "roster's size, not the script's length")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // Sorting: order, stability, the calls of the predicate, and the checks.
-#include "support/expect_assertion.hpp"
 #include "list/list.hpp"
+#include "support/expect_assertion.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>

@@ -55,6 +55,16 @@ tmux -L "$socket" send-keys -t "$session" "3" Enter
 expect_screen_end "3
 A17
 $menu"
+# An ID that would set the terminal's title is shown, not obeyed.
+tmux -L "$socket" send-keys -t "$session" "1" Enter
+expect_screen_end "Insert student ID you want to insert:"
+tmux -L "$socket" send-keys -t "$session" Escape "]0;title" C-g Enter
+expect_screen_end 'You entered: \x1b]0;title\x07'"
+$menu"
+tmux -L "$socket" send-keys -t "$session" "3" Enter
+expect_screen_end 'A17
+\x1b]0;title\x07'"
+$menu"
 # Ctrl-D at the menu ends the program.
 tmux -L "$socket" send-keys -t "$session" C-d
 for _ in $(seq 100); do
