@@ -1,7 +1,12 @@
 #include "list.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 void (*assertion_flush)() = nullptr;
@@ -11,32 +16,52 @@ void list_set_assertion_flush(void (*flush)()) {
   assertion_flush = flush;
 }
 
+namespace {
+
+void write_all(const char *bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t wrote = write(STDOUT_FILENO, bytes, count);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      return; // nobody can be told
+    }
+    bytes += wrote;
+    count -= static_cast<std::size_t>(wrote);
+  }
+}
+
+} // namespace
+
 void list_assertion_failed(const char *condition) {
-  // Whatever the program wrote before must come out ahead of the message.
-  if (assertion_flush != nullptr) {
-    assertion_flush();
+  // A check that fails inside the flush hook must not start the report again: the first
+  // condition is the one reported.
+  static const char *first = nullptr;
+  if (first == nullptr) {
+    first = condition;
+    // Whatever the program wrote before must come out ahead of the message.
+    if (void (*flush)() = std::exchange(assertion_flush, nullptr)) {
+      flush();
+    }
   }
   std::fflush(stdout);
-  std::printf("assertion `%s' failed.", condition);
-  std::fflush(stdout);
+  // Straight to the descriptor: stdio would drop narrow text on a wide-oriented stdout.
+  static const char opening[] = "assertion `";
+  static const char closing[] = "' failed.";
+  write_all(opening, sizeof opening - 1);
+  write_all(first, std::strlen(first));
+  write_all(closing, sizeof closing - 1);
   // No atexit handlers or destructors: the process is in a state its own code did not expect.
   std::_Exit(-1);
 }
 
 namespace {
 
-// The kind of an element, told from its own two links; all three are false for a null pointer.
-bool is_head(const list_elem *elem) {
-  return elem != nullptr && elem->prev == nullptr && elem->next != nullptr;
-}
-
-bool is_interior(const list_elem *elem) {
-  return elem != nullptr && elem->prev != nullptr && elem->next != nullptr;
-}
-
-bool is_tail(const list_elem *elem) {
-  return elem != nullptr && elem->prev != nullptr && elem->next == nullptr;
-}
+// The kind of an element, told from its own two links, as the inline operations tell it.
+using sentlist_detail::is_head;
+using sentlist_detail::is_interior;
+using sentlist_detail::is_tail;
 
 // Moves the run from first to last, both interior and last included, to just ahead of before.
 // Unchecked: the callers have checked, or know, that the run and before are valid.
@@ -68,56 +93,7 @@ void list_init(list *list) {
   list->tail.next = nullptr;
 }
 
-list_elem *list_begin(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return list->head.next;
-}
-
-list_elem *list_next(list_elem *elem) {
-  ASSERT(is_head(elem) || is_interior(elem), "is_head (elem) || is_interior (elem)");
-  return elem->next;
-}
-
-list_elem *list_end(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return &list->tail;
-}
-
-list_elem *list_rbegin(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return list->tail.prev;
-}
-
-list_elem *list_prev(list_elem *elem) {
-  ASSERT(is_interior(elem) || is_tail(elem), "is_interior (elem) || is_tail (elem)");
-  return elem->prev;
-}
-
-list_elem *list_rend(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return &list->head;
-}
-
-list_elem *list_head(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return &list->head;
-}
-
-list_elem *list_tail(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
-  return &list->tail;
-}
-
 // ---- Insertion, removal and whole-list operations ----
-
-void list_insert(list_elem *before, list_elem *elem) {
-  ASSERT(is_interior(before) || is_tail(before), "is_interior (before) || is_tail (before)");
-  ASSERT(elem != nullptr, "elem != NULL");
-  elem->prev = before->prev;
-  elem->next = before;
-  before->prev->next = elem;
-  before->prev = elem;
-}
 
 void list_splice(list_elem *before, list_elem *first, list_elem *last) {
   ASSERT(is_interior(before) || is_tail(before), "is_interior (before) || is_tail (before)");
@@ -130,53 +106,12 @@ void list_splice(list_elem *before, list_elem *first, list_elem *last) {
   move_run(before, first, last);
 }
 
-void list_push_front(list *list, list_elem *elem) {
-  list_insert(list_begin(list), elem);
-}
-
-void list_push_back(list *list, list_elem *elem) {
-  list_insert(list_end(list), elem);
-}
-
-list_elem *list_remove(list_elem *elem) {
-  ASSERT(is_interior(elem), "is_interior (elem)");
-  elem->prev->next = elem->next;
-  elem->next->prev = elem->prev;
-  return elem->next;
-}
-
-list_elem *list_pop_front(list *list) {
-  list_elem *front = list_front(list);
-  list_remove(front);
-  return front;
-}
-
-list_elem *list_pop_back(list *list) {
-  list_elem *back = list_back(list);
-  list_remove(back);
-  return back;
-}
-
-list_elem *list_front(list *list) {
-  ASSERT(!list_empty(list), "!list_empty (list)");
-  return list->head.next;
-}
-
-list_elem *list_back(list *list) {
-  ASSERT(!list_empty(list), "!list_empty (list)");
-  return list->tail.prev;
-}
-
 std::uint64_t list_size(list *list) {
   std::uint64_t size = 0;
   for (list_elem *e = list_begin(list); e != list_end(list); e = list_next(e)) {
     ++size;
   }
   return size;
-}
-
-bool list_empty(list *list) {
-  return list_begin(list) == list_end(list);
 }
 
 void list_reverse(list *list) {
@@ -296,7 +231,7 @@ void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *
   list_insert(e, elem);
 }
 
-void list_unique(list *list, struct list *dup_list, list_less_cb *less, void *aux) {
+void list_unique(list *list, ::list *dup_list, list_less_cb *less, void *aux) {
   ASSERT(list != nullptr, "list != NULL");
   ASSERT(less != nullptr, "less != NULL");
   if (list_empty(list)) {

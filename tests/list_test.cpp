@@ -39,7 +39,7 @@ char name_of(const list_elem *elem) {
 
 // Lists are written as their nodes' names, the two lists split by '|': "ABC|DE".
 void fill(arena &shared, const std::string &contents) {
-  std::memset(&shared, 0, sizeof shared);
+  std::memset(static_cast<void *>(&shared), 0, sizeof shared); // every link null again
   for (int i = 0; i < 8; ++i) {
     shared.nodes[i].name = static_cast<char>('A' + i);
   }
