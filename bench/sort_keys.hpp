@@ -2,7 +2,7 @@
 #ifndef BENCH_SORT_KEYS_HPP
 #define BENCH_SORT_KEYS_HPP
 
-#include "list/list.hpp"
+#include "list/sentlist.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -78,8 +78,7 @@ struct record {
 };
 
 inline const record &record_of(const list_elem *elem) {
-  return *reinterpret_cast<const record *>(reinterpret_cast<const char *>(elem) -
-                                           offsetof(record, elem));
+  return *sentlist::record_of<&record::elem>(elem);
 }
 
 inline bool by_key(const list_elem *a, const list_elem *b, void * /*aux*/) {

@@ -1,8 +1,9 @@
-// Using the list library with records of your own: cities chained on a list, walked both ways,
-// sorted by a predicate whose aux says what to sort by, and de-duplicated into a second list.
+// Using the C interface of the list library with records of your own: cities chained on a list,
+// walked both ways, sorted by a predicate whose aux says what to sort by, and de-duplicated into a
+// second list.
 #include "list/list.hpp"
+#include "list/sentlist.hpp"
 
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -14,12 +15,13 @@ struct city {
   list_elem link; // chains the city into one list at a time
 };
 
+// From a link back to its city: the one conversion, checked at compile time.
 city *city_of(list_elem *e) {
-  return reinterpret_cast<city *>(reinterpret_cast<char *>(e) - offsetof(city, link));
+  return sentlist::record_of<&city::link>(e);
 }
 
 const city *city_of(const list_elem *e) {
-  return reinterpret_cast<const city *>(reinterpret_cast<const char *>(e) - offsetof(city, link));
+  return sentlist::record_of<&city::link>(e);
 }
 
 enum class by { name, population };

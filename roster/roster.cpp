@@ -2,7 +2,7 @@
 #include "roster.hpp"
 
 #include "console.hpp"
-#include "list/list.hpp"
+#include "list/sentlist.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -52,10 +52,6 @@ struct student {
   char *id;
   list_elem elem;
 };
-
-student *student_of(list_elem *elem) {
-  return reinterpret_cast<student *>(reinterpret_cast<char *>(elem) - offsetof(student, elem));
-}
 
 // A scripted run makes and releases students by the million, each a record and an ID buffer of
 // fixed size. Both come from one kind of block, carved from large slabs and recycled through a
@@ -164,10 +160,6 @@ private:
 
 // The roster's state: its students, and the memory they are made of.
 struct student_roster {
-  student_roster() {
-    list_init(&students);
-  }
-
   // Takes a student's record and ID text back.
   void release(student *record) {
     memory.release(record->id);
@@ -175,7 +167,7 @@ struct student_roster {
   }
 
   block_pool memory;
-  struct list students;
+  sentlist::list_of<&student::elem> students;
 };
 
 // Where a step of the dialogue leaves it: at the menu again, or at one of its ends.
@@ -233,7 +225,7 @@ next insert(console &io, student_roster &roster) {
   }
   std::memcpy(id->id, word, id_size);
   record->record = student{id->id, {}};
-  list_push_back(&roster.students, &record->record.elem);
+  roster.students.push_back(record->record);
   return next::menu;
 }
 
@@ -245,12 +237,11 @@ next delete_(console &io, student_roster &roster) {
   if (!usable) {
     return after;
   }
-  for (list_elem *e = list_begin(&roster.students); e != list_end(&roster.students);
-       e = list_next(e)) {
-    student *record = student_of(e);
-    if (std::strcmp(record->id, word) == 0) {
-      list_remove(e);
-      roster.release(record);
+  for (auto at = roster.students.begin(); at != roster.students.end(); ++at) {
+    if (std::strcmp(at->id, word) == 0) {
+      student &leaving = *at;
+      roster.students.erase(at);
+      roster.release(&leaving);
       break;
     }
   }
@@ -259,18 +250,16 @@ next delete_(console &io, student_roster &roster) {
 
 // The listing command shares its name with the list record, which it hides in this scope.
 next list(console &io, student_roster &roster) {
-  for (list_elem *e = list_begin(&roster.students); e != list_end(&roster.students);
-       e = list_next(e)) {
-    const char *id = student_of(e)->id;
-    io.write_user_text(id, std::strlen(id));
+  for (const student &listed : roster.students) {
+    io.write_user_text(listed.id, std::strlen(listed.id));
     io.write_text("\n");
   }
   return next::menu;
 }
 
 void quit(student_roster &roster) {
-  while (!list_empty(&roster.students)) {
-    roster.release(student_of(list_pop_front(&roster.students)));
+  while (!roster.students.empty()) {
+    roster.release(&roster.students.pop_front());
   }
 }
 

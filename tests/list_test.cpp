@@ -1,5 +1,5 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
-#include "list/list.hpp"
+#include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/process.hpp"
 
@@ -33,8 +33,7 @@ list_elem *elem_of(arena &shared, char name) {
 }
 
 char name_of(const list_elem *elem) {
-  return reinterpret_cast<const node *>(reinterpret_cast<const char *>(elem) - offsetof(node, elem))
-      ->name;
+  return sentlist::record_of<&node::elem>(elem)->name;
 }
 
 // Lists are written as their nodes' names, the two lists split by '|': "ABC|DE".

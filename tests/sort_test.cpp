@@ -1,5 +1,5 @@
 // Sorting: order, stability, the calls of the predicate, and the checks.
-#include "list/list.hpp"
+#include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/process.hpp"
 
@@ -22,8 +22,7 @@ struct item {
 };
 
 const item &item_of(const list_elem *elem) {
-  return *reinterpret_cast<const item *>(reinterpret_cast<const char *>(elem) -
-                                         offsetof(item, elem));
+  return *sentlist::record_of<&item::elem>(elem);
 }
 
 // Handed to by_key as aux: counts the calls.

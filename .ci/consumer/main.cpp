@@ -1,22 +1,22 @@
-// A program of another project using the installed list library.
+// A program of another project using the installed list library, both of its headers.
 #include "list/list.hpp"
+#include "list/sentlist.hpp"
 
-#include <cstddef>
 #include <cstdio>
+
+namespace {
 
 struct number {
   int value;
   list_elem elem;
 };
 
-static bool less(const list_elem *a, const list_elem *b, void * /*aux*/) {
-  auto value = [](const list_elem *e) {
-    return reinterpret_cast<const number *>(reinterpret_cast<const char *>(e) -
-                                            offsetof(number, elem))
-        ->value;
-  };
-  return value(a) < value(b);
+bool less(const list_elem *a, const list_elem *b, void * /*aux*/) {
+  return sentlist::record_of<&number::elem>(a)->value <
+         sentlist::record_of<&number::elem>(b)->value;
 }
+
+} // namespace
 
 int main() {
   number numbers[] = {{3, {}}, {1, {}}, {2, {}}};
@@ -27,6 +27,13 @@ int main() {
   }
   list_sort(&l, less, nullptr);
   bool sorted = list_front(&l) == &numbers[1].elem && list_back(&l) == &numbers[0].elem;
+  sentlist::view<&number::elem> view(l);
+  int descending = 0;
+  view.sort([&descending](const number &a, const number &b) {
+    ++descending;
+    return a.value > b.value;
+  });
+  sorted = sorted && view.front().value == 3 && descending > 0;
   std::printf("consumer: %llu numbers, %s\n", static_cast<unsigned long long>(list_size(&l)),
               sorted ? "sorted" : "NOT sorted");
   return sorted ? 0 : 1;

@@ -4,7 +4,7 @@
 #ifndef TESTS_LIST_MODEL_HPP
 #define TESTS_LIST_MODEL_HPP
 
-#include "list/list.hpp"
+#include "list/sentlist.hpp"
 
 #include <algorithm>
 #include <array>
@@ -51,8 +51,7 @@ private:
   };
 
   static const record &record_of(const list_elem *elem) {
-    return *reinterpret_cast<const record *>(reinterpret_cast<const char *>(elem) -
-                                             offsetof(record, elem));
+    return *sentlist::record_of<&record::elem>(elem);
   }
 
   static bool by_key(const list_elem *a, const list_elem *b, void *aux) {
