@@ -113,30 +113,30 @@ inline void check(bool condition, const char *text) {
 SENTLIST_API void list_init(::list *list);
 
 // The first element, or the tail sentinel when list is empty. Checks "list != NULL".
-list_elem *list_begin(::list *list);
+inline SENTLIST_API list_elem *list_begin(::list *list);
 
 // The element after elem; from the head sentinel, the first element.
 // Checks "is_head (elem) || is_interior (elem)".
-list_elem *list_next(list_elem *elem);
+inline SENTLIST_API list_elem *list_next(list_elem *elem);
 
 // The tail sentinel, where forward iteration stops. Checks "list != NULL".
-list_elem *list_end(::list *list);
+inline SENTLIST_API list_elem *list_end(::list *list);
 
 // The last element, or the head sentinel when list is empty. Checks "list != NULL".
-list_elem *list_rbegin(::list *list);
+inline SENTLIST_API list_elem *list_rbegin(::list *list);
 
 // The element before elem; from the tail sentinel, the last element.
 // Checks "is_interior (elem) || is_tail (elem)".
-list_elem *list_prev(list_elem *elem);
+inline SENTLIST_API list_elem *list_prev(list_elem *elem);
 
 // The head sentinel, where backward iteration stops. Checks "list != NULL".
-list_elem *list_rend(::list *list);
+inline SENTLIST_API list_elem *list_rend(::list *list);
 
 // The head sentinel (the same element as list_rend). Checks "list != NULL".
-list_elem *list_head(::list *list);
+inline SENTLIST_API list_elem *list_head(::list *list);
 
 // The tail sentinel (the same element as list_end). Checks "list != NULL".
-list_elem *list_tail(::list *list);
+inline SENTLIST_API list_elem *list_tail(::list *list);
 
 // ---- Insertion, removal and whole-list operations ----
 // Only links change: no operation allocates, frees or copies an element.
@@ -160,21 +160,21 @@ inline SENTLIST_API void list_push_back(::list *list, list_elem *elem);
 
 // Unlinks elem and returns the element that followed it; elem keeps its own old links and stays
 // its owner's. Checks "is_interior (elem)". Constant time.
-list_elem *list_remove(list_elem *elem);
+inline SENTLIST_API list_elem *list_remove(list_elem *elem);
 
 // Unlinks the first element and returns it. Checks "list != NULL", "!list_empty (list)".
 // Constant time.
-list_elem *list_pop_front(::list *list);
+inline SENTLIST_API list_elem *list_pop_front(::list *list);
 
 // Unlinks the last element and returns it. Checks "list != NULL", "!list_empty (list)".
 // Constant time.
-list_elem *list_pop_back(::list *list);
+inline SENTLIST_API list_elem *list_pop_back(::list *list);
 
 // The first element. Checks "list != NULL", then "!list_empty (list)". Constant time.
-list_elem *list_front(::list *list);
+inline SENTLIST_API list_elem *list_front(::list *list);
 
 // The last element. Checks "list != NULL", then "!list_empty (list)". Constant time.
-list_elem *list_back(::list *list);
+inline SENTLIST_API list_elem *list_back(::list *list);
 
 // The number of elements, counted by walking the list, which keeps no count: linear.
 // Checks "list != NULL".
@@ -216,12 +216,12 @@ SENTLIST_API void list_unique(::list *list, ::list *dup_list, list_less_cb *less
 // The first of the greatest elements, or list_end (list) when list is empty.
 // Checks "list != NULL", then "less != NULL". Linear: one call of less per element after the
 // first.
-list_elem *list_max(::list *list, list_less_cb *less, void *aux);
+SENTLIST_API list_elem *list_max(::list *list, list_less_cb *less, void *aux);
 
 // The first of the least elements, or list_end (list) when list is empty.
 // Checks "list != NULL", then "less != NULL". Linear: one call of less per element after the
 // first.
-list_elem *list_min(::list *list, list_less_cb *less, void *aux);
+SENTLIST_API list_elem *list_min(::list *list, list_less_cb *less, void *aux);
 
 // ---- The inline operations ----
 // Each checks exactly as the manual above says; the failure path is out of line and cold.

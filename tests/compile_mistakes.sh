@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Mistakes that must not compile: tests/consumer/mistakes.cpp compiles as it stands, and fails,
+# with the expected diagnostic, with each mistake defined.
+# usage: compile_mistakes.sh COMPILER SOURCE_DIR
+set -euo pipefail
+compiler=$1
+source_dir=$2
+source="$source_dir/tests/consumer/mistakes.cpp"
+compile() { "$compiler" -std=c++17 -fsyntax-only -I"$source_dir" "$@" "$source" 2>&1; }
+
+compile || { echo "FAILED: the program does not compile without a mistake"; exit 1; }
+failed=0
+while IFS='|' read -r mistake expected; do
+  if said=$(compile "-D$mistake"); then
+    echo "FAILED: $mistake compiles"
+    failed=1
+  elif ! grep -q -E "$expected" <<<"$said"; then
+    echo "FAILED: $mistake fails without saying /$expected/:"
+    echo "$said" | head -5
+    failed=1
+  else
+    echo "$mistake: refused"
+  fi
+done <<'TABLE'
+MISTAKE_COPY_LIST|deleted
+MISTAKE_ASSIGN_LIST|deleted
+MISTAKE_VECTOR_OF_LISTS|deleted
+MISTAKE_COPY_LIST_OF|deleted
+MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem data member
+MISTAKE_NOT_STANDARD_LAYOUT|the record must be standard-layout
+MISTAKE_CONST_RECORD|read-only|const-qualified
+TABLE
+exit "$failed"

@@ -1,0 +1,135 @@
+// A consumer's program that uses every public name of both headers, next to the names a
+// consumer may well have of its own: std::list under using namespace std, and an ASSERT macro
+// defined before the headers (CONSUMER_ASSERT_BEFORE) or after them (CONSUMER_ASSERT_AFTER).
+// Built by the compile matrix with each compiler and standard, without exceptions or RTTI and
+// with strict warnings as errors. Ends with status 0 when every operation did what it says.
+#include <list>
+using namespace std;
+
+#if defined(CONSUMER_ASSERT_BEFORE) || defined(CONSUMER_ASSERT_AFTER)
+#define SENTLIST_NO_ASSERT // the consumer has an ASSERT of its own
+#endif
+
+#if defined(CONSUMER_ASSERT_BEFORE)
+#define ASSERT(condition) ((condition) ? static_cast<void>(0) : static_cast<void>(++failed_checks))
+#endif
+
+#include "list/list.hpp"
+#include "list/sentlist.hpp"
+
+#if defined(CONSUMER_ASSERT_AFTER)
+#define ASSERT(condition) ((condition) ? static_cast<void>(0) : static_cast<void>(++failed_checks))
+#endif
+
+#include <cstdio>
+#include <iterator>
+
+static int failed_checks = 0;
+
+#if !defined(ASSERT)
+#error "ASSERT is the library's when the consumer has none"
+#endif
+
+namespace {
+
+// std::list and the library's list side by side.
+std::list<int> standard_list = {1, 2};
+
+struct number {
+  int value;
+  list_elem elem;
+};
+
+bool less(const list_elem *a, const list_elem *b, void *aux) {
+  ++*static_cast<int *>(aux);
+  return sentlist::record_of<&number::elem>(a)->value < sentlist::record_of<&number::elem>(b)->value;
+}
+
+void no_flush() {}
+
+#if defined(CONSUMER_ASSERT_BEFORE) || defined(CONSUMER_ASSERT_AFTER)
+#define CHECK(condition) ASSERT(condition)
+#else
+#define CHECK(condition) ASSERT(condition, "consumer check")
+#endif
+
+void c_interface(number (&numbers)[4]) {
+  static_assert(SENTLIST_VERSION_MAJOR >= 1 && SENTLIST_VERSION_MINOR >= 0 &&
+                SENTLIST_VERSION_PATCH >= 0);
+  void (*fail)(const char *) = &list_assertion_failed;
+  CHECK(fail != nullptr);
+  list_set_assertion_flush(no_flush);
+  list_set_assertion_flush(nullptr);
+
+  ::list l;
+  ::list other;
+  list_init(&l);
+  list_init(&other);
+  CHECK(list_empty(&l) && list_begin(&l) == list_end(&l) && list_rbegin(&l) == list_rend(&l));
+  CHECK(list_head(&l) == list_rend(&l) && list_tail(&l) == list_end(&l));
+  list_push_back(&l, &numbers[0].elem);
+  list_push_front(&l, &numbers[1].elem);
+  list_insert(list_end(&l), &numbers[2].elem);
+  list_push_back(&other, &numbers[3].elem);
+  CHECK(list_size(&l) == 3 && list_front(&l) == &numbers[1].elem &&
+        list_back(&l) == &numbers[2].elem);
+  CHECK(list_next(list_head(&l)) == &numbers[1].elem && list_prev(list_tail(&l)) == &numbers[2].elem);
+  list_splice(list_end(&l), list_begin(&other), list_end(&other));
+  CHECK(list_empty(&other) && list_size(&l) == 4);
+  list_reverse(&l);
+  int calls = 0;
+  list_less_cb *by_value = less;
+  list_sort(&l, by_value, &calls);
+  CHECK(calls > 0 && list_front(&l) == &numbers[0].elem);
+  CHECK(list_max(&l, by_value, &calls) == &numbers[3].elem);
+  CHECK(list_min(&l, by_value, &calls) == &numbers[0].elem);
+  list_remove(list_pop_front(&l) == &numbers[0].elem ? list_begin(&l) : list_end(&l));
+  list_insert_ordered(&l, &numbers[0].elem, by_value, &calls);
+  list_pop_back(&l);
+  list_unique(&l, &other, by_value, &calls);
+  CHECK(list_size(&l) == 2);
+}
+
+void cpp_layer(number (&numbers)[4]) {
+  using record = sentlist::record_t<&number::elem>;
+  static_assert(sizeof(sentlist::link_traits<&number::elem>::record) == sizeof(record));
+  CHECK(sentlist::link_offset<&number::elem>() > 0);
+  const list_elem *const_link = sentlist::link_of<&number::elem>(static_cast<const number &>(numbers[0]));
+  CHECK(sentlist::record_of<&number::elem>(const_link) == &numbers[0]);
+
+  sentlist::list_of<&number::elem> owned;
+  sentlist::view<&number::elem> view(owned.c_list());
+  for (number &n : numbers) {
+    view.push_back(n);
+  }
+  CHECK(!view.empty() && view.size() == 4 && &view.front() == &numbers[0] &&
+        &view.back() == &numbers[3]);
+  sentlist::basic_iterator<&number::elem, false> first = view.begin();
+  sentlist::view<&number::elem>::const_iterator constant = first;
+  CHECK(constant == view.cbegin() && first != view.end() && view.cend() == view.end());
+  CHECK(std::distance(view.rbegin(), view.rend()) == 4 && &*view.crbegin() == &numbers[3] &&
+        view.crend() == view.rend());
+  CHECK(view.iterator_to(numbers[1]) == std::next(view.begin()));
+  CHECK(first.elem() == sentlist::link_of<&number::elem>(numbers[0]) && first->value == numbers[0].value);
+  view.erase(view.insert(view.end(), view.pop_front()));
+  view.push_front(view.pop_back());
+  view.reverse();
+  view.splice(view.end(), view.begin(), std::next(view.begin()));
+  auto by_value = [](const number &a, const number &b) { return a.value < b.value; };
+  view.sort(by_value);
+  sentlist::list_of<&number::elem> duplicates;
+  view.unique(by_value, duplicates);
+  view.unique(by_value);
+  view.insert_ordered(numbers[0], by_value);
+  CHECK(view.max(by_value) != nullptr && view.min(by_value) == &numbers[0]);
+}
+
+} // namespace
+
+int main() {
+  number numbers[4] = {{1, {}}, {2, {}}, {3, {}}, {4, {}}};
+  c_interface(numbers);
+  cpp_layer(numbers);
+  std::printf("every name: %s\n", failed_checks == 0 ? "as documented" : "FAILED");
+  return failed_checks == 0 && standard_list.size() == 2 ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The headers as other projects meet them: tests/consumer/every_name.cpp, which uses every
+# public name beside std::list and an ASSERT of its own, built with the library's sources by
+# g++ and clang++, as C++17 and C++20, without exceptions or RTTI and with strict warnings as
+# errors, then run. Every compiler named must exist.
+# usage: consumer_matrix.sh SOURCE_DIR WORK_DIR [COMPILER...]
+set -euo pipefail
+source_dir=$1
+work=$2
+shift 2
+[ $# -gt 0 ] && compilers=("$@") || compilers=(g++ clang++)
+flags=(-fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wold-style-cast -Werror)
+mkdir -p "$work"
+built=0
+for compiler in "${compilers[@]}"; do
+  command -v "$compiler" >/dev/null || { echo "FAILED: there is no $compiler"; exit 1; }
+  for standard in 17 20; do
+    for assert in none CONSUMER_ASSERT_BEFORE CONSUMER_ASSERT_AFTER; do
+      program="$work/every_name-$(basename "$compiler")-$standard-$assert"
+      define=()
+      [ "$assert" = none ] || define=("-D$assert")
+      "$compiler" -std=c++$standard "${define[@]}" "${flags[@]}" -I"$source_dir" \
+        "$source_dir/tests/consumer/every_name.cpp" "$source_dir/list/list.cpp" -o "$program"
+      said=$("$program")
+      echo "$(basename "$compiler") C++$standard, ASSERT $assert: $said"
+      built=$((built + 1))
+    done
+  done
+done
+echo "$built builds, every one as documented"
