@@ -191,20 +191,24 @@ SENTLIST_API void list_reverse(::list *list);
 
 // Sorts list in place and stably by less, a strict ordering (aux is handed to every call):
 // a bottom-up natural merge sort that only relinks elements. Never allocates, copies or
-// recurses; constant extra memory. Checks "list != NULL", then "less != NULL"; once the passes
-// are over it checks the result, "is_sorted (list_begin (list), list_end (list), less, aux)",
-// which only a predicate that is not a strict ordering can fail. O(n log n) calls of less: a
-// sorted list of n elements costs exactly 2 (n - 1), two walks; with any predicate the sort
-// ends after at most about log2 (n) + 2 passes.
+// recurses; constant extra memory. Checks "list != NULL", then "less != NULL". Before each
+// merge it rescans both runs, "is_sorted (a0, a1b0, less, aux)" and
+// "is_sorted (a1b0, b1, less, aux)", and once the passes are over it checks the result,
+// "is_sorted (list_begin (list), list_end (list), less, aux)". With a strict ordering none of
+// these three fails; with a predicate whose answers change between calls any of them may, the
+// rescans most often. O(n log n) calls of less: a sorted list of n elements costs exactly
+// 2 (n - 1), two walks; with any predicate the sort ends after at most about log2 (n) + 2 passes.
 SENTLIST_API void list_sort(::list *list, list_less_cb *less, void *aux);
 
 // ---- Ordered insertion, duplicates and extremes ----
 // Single linear walks that call less (a strict ordering, aux handed to every call unchanged);
 // none allocates, frees or copies.
 
-// Links elem in ahead of the first element strictly greater than it, so after every element
-// equal to it: a list sorted by less stays sorted. Checks "list != NULL", "elem != NULL",
-// "less != NULL". Linear: one call of less per element passed, and one more unless elem goes last.
+// Links elem in ahead of the first element strictly greater than it. On a list sorted by less
+// that is after every element not greater than elem, so the list stays sorted; on an unsorted
+// list it is only ahead of the first greater one (4 into 5, 1, 9, 0 goes first). Checks
+// "list != NULL", "elem != NULL", "less != NULL". Linear: one call of less per element passed,
+// and one more unless elem goes last.
 SENTLIST_API void list_insert_ordered(::list *list, list_elem *elem, list_less_cb *less, void *aux);
 
 // Removes neighbouring duplicates: of each run of consecutive equal elements only the first

@@ -106,6 +106,7 @@ TEST_F(ordered, insert_ordered_goes_after_equal_keys) {
       {"1 2 3", "0", "0 1 2 3", 1},
       {"1 2 3", "9", "1 2 3 9", 3},
       {"4a 4b", "4c", "4a 4b 4c", 2},
+      {"5 1 9 0", "4", "4 5 1 9 0", 1}, // unsorted: only ahead of the first greater one
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + " + " + c.inserted);

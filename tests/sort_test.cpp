@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -209,8 +210,15 @@ TEST(sort, a_random_predicate_ends_too) {
         },
         &random);
   });
-  // Whatever the answers, the sort ends: with success only if the last scan agreed.
-  EXPECT_TRUE(child.status == 0 || child.status == 255) << child.status;
+  // Whatever the answers, the sort ends: with success only if the last scan agreed, otherwise
+  // through one of the checks its manual names.
+  const std::string possible[] = {"", "assertion `is_sorted (a0, a1b0, less, aux)' failed.",
+                                  "assertion `is_sorted (a1b0, b1, less, aux)' failed.",
+                                  "assertion `is_sorted (list_begin (list), list_end (list), "
+                                  "less, aux)' failed."};
+  EXPECT_EQ(child.status, child.output.empty() ? 0 : 255);
+  EXPECT_NE(std::find(std::begin(possible), std::end(possible), child.output), std::end(possible))
+      << child.output;
 }
 
 // A predicate that changes its answers between calls reaches the rescans before a merge.

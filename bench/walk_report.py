@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Runs the walk benchmarks and prints, per case, the time per element of the checked walks
+against the raw link loop measured in the same run (medians of interleaved repetitions), and
+the roster's delete walk against the same walk over a std::list<char *>.
+
+usage: bench/walk_report.py [BUILD_DIR] [--repetitions N]
+"""
+import argparse
+import json
+import os
+import subprocess
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--repetitions", type=int, default=11)
+    args = parser.parse_args()
+    out = subprocess.run(
+        [os.path.join(args.build, "bench", "walk_bench"), "--benchmark_format=json",
+         f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
+         "--benchmark_enable_random_interleaving=true"],
+        check=True, capture_output=True, text=True).stdout
+    ns_per_element = {}
+    for row in json.loads(out)["benchmarks"]:
+        if row.get("aggregate_name") == "median":
+            name, n = row["run_name"].split("/")
+            ns_per_element[(name, int(n))] = row["real_time"] / int(n)
+
+    print(f"| walk | n | ns/element | raw loop ns/element | ratio |")
+    print(f"|---|---:|---:|---:|---:|")
+    for name in ("checked_list_next", "checked_iterators"):
+        for n in sorted(k for w, k in ns_per_element if w == name):
+            ours, raw = ns_per_element[(name, n)], ns_per_element[("raw_links", n)]
+            print(f"| {name} | {n:,} | {ours:.2f} | {raw:.2f} | {ours / raw:.3f} |")
+    n = 100000
+    ours, peer = ns_per_element[("roster_delete_walk", n)], ns_per_element[("std_list_delete_walk", n)]
+    print(f"\nroster delete walk over {n:,} students: {ours:.2f} ns/student, "
+          f"std::list<char *> + strcmp {peer:.2f} ns/student, ratio {ours / peer:.3f}")
+
+
+if __name__ == "__main__":
+    main()
