@@ -1,4 +1,4 @@
-// A program of another project using the installed list library, both of its headers.
+// A program of another project using the list library, both of its headers.
 #include "list/list.hpp"
 #include "list/sentlist.hpp"
 
@@ -18,7 +18,12 @@ bool less(const list_elem *a, const list_elem *b, void * /*aux*/) {
 
 } // namespace
 
+#if defined(CONSUMER_LIBRARY)
+// The same, as the one function of a consumer's shared library.
+__attribute__((visibility("default"))) int consume() {
+#else
 int main() {
+#endif
   number numbers[] = {{3, {}}, {1, {}}, {2, {}}};
   list l;
   list_init(&l);

@@ -1,0 +1,6 @@
+// Runs the consumer's shared library.
+int consume();
+
+int main() {
+  return consume();
+}
