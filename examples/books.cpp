@@ -42,7 +42,7 @@ int main() {
     std::printf(" %s", at->title);
   }
   std::printf("\n");
-  const int century = 1900;
+  int century = 1900;
   auto older = std::count_if(reading.begin(), reading.end(),
                              [century](const book &b) { return b.year < century; });
   std::printf("%ld of %ld are from before %d\n", static_cast<long>(older),

@@ -59,7 +59,6 @@ void list_assertion_failed(const char *condition) {
 namespace {
 
 // The kind of an element, told from its own two links, as the inline operations tell it.
-using sentlist_detail::is_head;
 using sentlist_detail::is_interior;
 using sentlist_detail::is_tail;
 

@@ -93,7 +93,7 @@ public:
     if (given != nullptr) {
       ROSTER_UNPOISON(given, sizeof(block));
       if (announced_) {
-        VALGRIND_MAKE_MEM_DEFINED(&given->next_free, sizeof given->next_free);
+        VALGRIND_MAKE_MEM_DEFINED(&given->next_free, sizeof(void *));
       }
       free_ = given->next_free;
     } else {
@@ -128,7 +128,7 @@ public:
     block *returned = static_cast<block *>(part);
     if (announced_) {
       VALGRIND_FREELIKE_BLOCK(returned, 0);
-      VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof returned->next_free);
+      VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof(void *));
     }
     returned->next_free = free_;
     if (announced_) {

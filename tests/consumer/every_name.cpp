@@ -42,7 +42,8 @@ struct number {
 
 bool less(const list_elem *a, const list_elem *b, void *aux) {
   ++*static_cast<int *>(aux);
-  return sentlist::record_of<&number::elem>(a)->value < sentlist::record_of<&number::elem>(b)->value;
+  return sentlist::record_of<&number::elem>(a)->value <
+         sentlist::record_of<&number::elem>(b)->value;
 }
 
 void no_flush() {}
@@ -73,7 +74,8 @@ void c_interface(number (&numbers)[4]) {
   list_push_back(&other, &numbers[3].elem);
   CHECK(list_size(&l) == 3 && list_front(&l) == &numbers[1].elem &&
         list_back(&l) == &numbers[2].elem);
-  CHECK(list_next(list_head(&l)) == &numbers[1].elem && list_prev(list_tail(&l)) == &numbers[2].elem);
+  CHECK(list_next(list_head(&l)) == &numbers[1].elem &&
+        list_prev(list_tail(&l)) == &numbers[2].elem);
   list_splice(list_end(&l), list_begin(&other), list_end(&other));
   CHECK(list_empty(&other) && list_size(&l) == 4);
   list_reverse(&l);
@@ -94,7 +96,8 @@ void cpp_layer(number (&numbers)[4]) {
   using record = sentlist::record_t<&number::elem>;
   static_assert(sizeof(sentlist::link_traits<&number::elem>::record) == sizeof(record));
   CHECK(sentlist::link_offset<&number::elem>() > 0);
-  const list_elem *const_link = sentlist::link_of<&number::elem>(static_cast<const number &>(numbers[0]));
+  const list_elem *const_link =
+      sentlist::link_of<&number::elem>(static_cast<const number &>(numbers[0]));
   CHECK(sentlist::record_of<&number::elem>(const_link) == &numbers[0]);
 
   sentlist::list_of<&number::elem> owned;
@@ -110,7 +113,8 @@ void cpp_layer(number (&numbers)[4]) {
   CHECK(std::distance(view.rbegin(), view.rend()) == 4 && &*view.crbegin() == &numbers[3] &&
         view.crend() == view.rend());
   CHECK(view.iterator_to(numbers[1]) == std::next(view.begin()));
-  CHECK(first.elem() == sentlist::link_of<&number::elem>(numbers[0]) && first->value == numbers[0].value);
+  CHECK(first.elem() == sentlist::link_of<&number::elem>(numbers[0]) &&
+        first->value == numbers[0].value);
   view.erase(view.insert(view.end(), view.pop_front()));
   view.push_front(view.pop_back());
   view.reverse();
