@@ -174,18 +174,27 @@ void console::consume_while(Keep keep, Take take) {
 
 // Skips whitespace; token::read when a token follows.
 console::token console::reach_token() {
-  consume_while(is_blank, ignore);
-  if (peek_byte() != no_byte) {
-    return token::read;
+  for (;;) {
+    const unsigned char *at = input_ + input_pos_;
+    const unsigned char *end = input_ + input_len_;
+    while (at != end && is_blank(*at)) {
+      ++at;
+    }
+    input_pos_ = static_cast<std::size_t>(at - input_);
+    if (at != end) {
+      return token::read;
+    }
+    if (!refill()) {
+      return input_failed_ || output_lost_ ? token::failed : token::end;
+    }
   }
-  return input_failed_ || output_lost_ ? token::failed : token::end;
 }
 
 console::token console::read_number(std::int64_t *value) {
   if (token found = reach_token(); found != token::read) {
     return found;
   }
-  int sign = peek_byte();
+  const int sign = input_[input_pos_];
   if (sign == '-' || sign == '+') {
     ++input_pos_;
   }
@@ -196,11 +205,19 @@ console::token console::read_number(std::int64_t *value) {
   }
   constexpr std::int64_t saturation = std::int64_t{1} << 40;
   std::int64_t magnitude = 0;
-  consume_while(is_digit, [&magnitude](unsigned char digit) {
-    if (magnitude < saturation) {
-      magnitude = magnitude * 10 + (digit - '0');
+  for (;;) {
+    const unsigned char *at = input_ + input_pos_;
+    const unsigned char *end = input_ + input_len_;
+    for (; at != end && is_digit(*at); ++at) {
+      if (magnitude < saturation) {
+        magnitude = magnitude * 10 + (*at - '0');
+      }
     }
-  });
+    input_pos_ = static_cast<std::size_t>(at - input_);
+    if (at != end || !refill()) {
+      break;
+    }
+  }
   *value = sign == '-' ? -magnitude : magnitude;
   return token::read;
 }
@@ -209,13 +226,22 @@ console::token console::read_word(char *word, std::size_t capacity, std::size_t 
   if (token found = reach_token(); found != token::read) {
     return found;
   }
+  // Scanned and copied a buffer at a time, with nothing but locals in the loop: the hot path of
+  // a scripted run.
   std::size_t taken = 0;
-  consume_while(is_word_byte, [word, capacity, &taken](unsigned char byte) {
-    if (taken < capacity - 1) {
-      word[taken] = static_cast<char>(byte);
+  for (;;) {
+    const unsigned char *at = input_ + input_pos_;
+    const unsigned char *end = input_ + input_len_;
+    for (; at != end && is_word_byte(*at); ++at, ++taken) {
+      if (taken < capacity) {
+        word[taken] = static_cast<char>(*at);
+      }
     }
-    ++taken;
-  });
+    input_pos_ = static_cast<std::size_t>(at - input_);
+    if (at != end || !refill()) {
+      break;
+    }
+  }
   if (taken >= capacity) {
     return token::malformed;
   }

@@ -4,6 +4,7 @@
 #include "console.hpp"
 #include "list/sentlist.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,23 +98,12 @@ public:
       }
       free_ = given->next_free;
     } else {
-      if (newest_ == nullptr || carved_ == blocks_per_slab) {
-        // From malloc, which says so when memory is exhausted; operator new would throw, and
-        // with no memory left even the exception cannot be made.
-        void *memory = std::malloc(sizeof(slab));
-        if (memory == nullptr) {
+      if (newest_ == nullptr || carved_ == newest_->capacity) {
+        if (!add_slab()) {
           return nullptr;
         }
-        slab *fresh = new (memory) slab;
-        fresh->older = newest_;
-        ROSTER_POISON(fresh->blocks, sizeof fresh->blocks);
-        if (announced_) {
-          VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks, sizeof fresh->blocks);
-        }
-        newest_ = fresh;
-        carved_ = 0;
       }
-      given = &newest_->blocks[carved_++];
+      given = &newest_->blocks()[carved_++];
       ROSTER_UNPOISON(given, sizeof(block));
     }
     if (announced_) {
@@ -144,12 +134,45 @@ public:
   }
 
 private:
-  static constexpr std::size_t blocks_per_slab = 4096;
+  // Slabs grow from the first size to the largest, doubling: a small roster stays small, and a
+  // large one takes its memory in a few large pieces rather than in hundreds of small ones.
+  static constexpr std::size_t first_slab_blocks = 4096;
+  static constexpr std::size_t largest_slab_blocks = 65536;
 
+  // A slab's header; its blocks follow it in the same allocation.
   struct slab {
     slab *older;
-    block blocks[blocks_per_slab];
+    std::size_t capacity;
+    block *blocks() {
+      return reinterpret_cast<block *>(this + 1);
+    }
   };
+  static_assert(sizeof(slab) % alignof(block) == 0, "the blocks follow the header aligned");
+
+  // A new, larger slab, or a smaller one when that is all the memory left; false when not even
+  // the first size can be had. From malloc, which says so when memory is exhausted: operator
+  // new would throw, and with no memory left even the exception cannot be made.
+  bool add_slab() {
+    std::size_t capacity = newest_ == nullptr
+                               ? first_slab_blocks
+                               : std::min(newest_->capacity * 2, largest_slab_blocks);
+    void *memory = std::malloc(sizeof(slab) + capacity * sizeof(block));
+    while (memory == nullptr && capacity > first_slab_blocks) {
+      capacity /= 2;
+      memory = std::malloc(sizeof(slab) + capacity * sizeof(block));
+    }
+    if (memory == nullptr) {
+      return false;
+    }
+    slab *fresh = new (memory) slab{newest_, capacity};
+    ROSTER_POISON(fresh->blocks(), fresh->capacity * sizeof(block));
+    if (announced_) {
+      VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks(), fresh->capacity * sizeof(block));
+    }
+    newest_ = fresh;
+    carved_ = 0;
+    return true;
+  }
 
   bool announced_; // running under valgrind: every block is announced to it
   slab *newest_ = nullptr;
