@@ -47,8 +47,6 @@ bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
 }
 
-void ignore(unsigned char /*byte*/) {}
-
 bool in(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
 }
@@ -155,39 +153,41 @@ int console::peek_byte() {
   return input_[input_pos_];
 }
 
-// Consumes input while keep (byte) holds, handing each byte to take.
-template <typename Keep, typename Take>
-void console::consume_while(Keep keep, Take take) {
+// Hands the buffered input to scan as [at, end) and keeps the position scan returns, refilling
+// the buffer whenever scan takes all of it. True when scan stopped at a byte, false when the
+// input ended or failed first. Each scan is a loop over locals: the hot path of a scripted run.
+template <typename Scan>
+bool console::scan_input(Scan scan) {
   for (;;) {
-    const unsigned char *byte = input_ + input_pos_;
     const unsigned char *end = input_ + input_len_;
-    while (byte != end && keep(*byte)) {
-      take(*byte);
-      ++byte;
+    const unsigned char *stop = scan(input_ + input_pos_, end);
+    input_pos_ = static_cast<std::size_t>(stop - input_);
+    if (stop != end) {
+      return true;
     }
-    input_pos_ = static_cast<std::size_t>(byte - input_);
-    if (byte != end || !refill()) {
-      return;
+    if (!refill()) {
+      return false;
     }
   }
 }
 
-// Skips whitespace; token::read when a token follows.
-console::token console::reach_token() {
-  for (;;) {
-    const unsigned char *at = input_ + input_pos_;
-    const unsigned char *end = input_ + input_len_;
-    while (at != end && is_blank(*at)) {
+// Consumes input while keep (byte) holds; true when a byte for which it does not follows.
+template <typename Keep>
+bool console::skip_while(Keep keep) {
+  return scan_input([keep](const unsigned char *at, const unsigned char *end) {
+    while (at != end && keep(*at)) {
       ++at;
     }
-    input_pos_ = static_cast<std::size_t>(at - input_);
-    if (at != end) {
-      return token::read;
-    }
-    if (!refill()) {
-      return input_failed_ || output_lost_ ? token::failed : token::end;
-    }
+    return at;
+  });
+}
+
+// Skips whitespace; token::read when a token follows.
+console::token console::reach_token() {
+  if (skip_while(is_blank)) {
+    return token::read;
   }
+  return input_failed_ || output_lost_ ? token::failed : token::end;
 }
 
 console::token console::read_number(std::int64_t *value) {
@@ -200,24 +200,19 @@ console::token console::read_number(std::int64_t *value) {
   }
   int first = peek_byte();
   if (first == no_byte || !is_digit(static_cast<unsigned char>(first))) {
-    consume_while(is_word_byte, ignore);
+    skip_while(is_word_byte);
     return token::malformed;
   }
   constexpr std::int64_t saturation = std::int64_t{1} << 40;
   std::int64_t magnitude = 0;
-  for (;;) {
-    const unsigned char *at = input_ + input_pos_;
-    const unsigned char *end = input_ + input_len_;
+  scan_input([&magnitude](const unsigned char *at, const unsigned char *end) {
     for (; at != end && is_digit(*at); ++at) {
       if (magnitude < saturation) {
         magnitude = magnitude * 10 + (*at - '0');
       }
     }
-    input_pos_ = static_cast<std::size_t>(at - input_);
-    if (at != end || !refill()) {
-      break;
-    }
-  }
+    return at;
+  });
   *value = sign == '-' ? -magnitude : magnitude;
   return token::read;
 }
@@ -226,22 +221,15 @@ console::token console::read_word(char *word, std::size_t capacity, std::size_t 
   if (token found = reach_token(); found != token::read) {
     return found;
   }
-  // Scanned and copied a buffer at a time, with nothing but locals in the loop: the hot path of
-  // a scripted run.
   std::size_t taken = 0;
-  for (;;) {
-    const unsigned char *at = input_ + input_pos_;
-    const unsigned char *end = input_ + input_len_;
+  scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
     for (; at != end && is_word_byte(*at); ++at, ++taken) {
       if (taken < capacity) {
         word[taken] = static_cast<char>(*at);
       }
     }
-    input_pos_ = static_cast<std::size_t>(at - input_);
-    if (at != end || !refill()) {
-      break;
-    }
-  }
+    return at;
+  });
   if (taken >= capacity) {
     return token::malformed;
   }

@@ -77,8 +77,10 @@ private:
   bool input_waiting(int timeout_ms) const;
   int peek_byte();
   token reach_token();
-  template <typename Keep, typename Take>
-  void consume_while(Keep keep, Take take);
+  template <typename Scan>
+  bool scan_input(Scan scan);
+  template <typename Keep>
+  bool skip_while(Keep keep);
   void write_out(const char *bytes, std::size_t count);
   void write_long(const char *bytes, std::size_t count);
   void write_escaped(const unsigned char *text, std::size_t count);

@@ -337,10 +337,6 @@ next menu_step(console &io, student_roster &roster) {
   }
 }
 
-} // namespace
-
-namespace {
-
 int converse(console &io, std::size_t *unreleased) {
   student_roster roster;
   next after = next::menu;
