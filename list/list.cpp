@@ -1,15 +1,27 @@
 #include "list.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include <unistd.h>
 
 namespace {
+
+// The inline operations, out of line as well: a C compiler may call one rather than inline it,
+// and a foreign-function interface can only call what the library holds. Taking the addresses
+// makes the compiler emit them here, under their own names.
+[[gnu::used]] const std::tuple out_of_line{
+    &list_begin,     &list_next,     &list_end,    &list_rbegin,     &list_prev,      &list_rend,
+    &list_head,      &list_tail,     &list_insert, &list_push_front, &list_push_back, &list_remove,
+    &list_pop_front, &list_pop_back, &list_front,  &list_back,       &list_empty};
+
 void (*assertion_flush)() = nullptr;
+
 } // namespace
 
 void list_set_assertion_flush(void (*flush)()) {
@@ -85,7 +97,7 @@ void swap(list_elem **a, list_elem **b) {
 // ---- Elements, lists and traversal ----
 
 void list_init(list *list) {
-  ASSERT(list != nullptr, "list != NULL");
+  SENTLIST_ASSERT(list != nullptr, "list != NULL");
   list->head.prev = nullptr;
   list->head.next = &list->tail;
   list->tail.prev = &list->head;
@@ -95,13 +107,14 @@ void list_init(list *list) {
 // ---- Insertion, removal and whole-list operations ----
 
 void list_splice(list_elem *before, list_elem *first, list_elem *last) {
-  ASSERT(is_interior(before) || is_tail(before), "is_interior (before) || is_tail (before)");
+  SENTLIST_ASSERT(is_interior(before) || is_tail(before),
+                  "is_interior (before) || is_tail (before)");
   if (first == last) {
     return;
   }
   last = list_prev(last);
-  ASSERT(is_interior(first), "is_interior (first)");
-  ASSERT(is_interior(last), "is_interior (last)");
+  SENTLIST_ASSERT(is_interior(first), "is_interior (first)");
+  SENTLIST_ASSERT(is_interior(last), "is_interior (last)");
   move_run(before, first, last);
 }
 
@@ -148,10 +161,10 @@ bool is_sorted(list_elem *a, list_elem *b, list_less_cb *less, void *aux) {
 // The end of the non-descending run that starts at a, at most b: the first element strictly
 // less than its predecessor, or b. A run holds at least one element.
 list_elem *find_end_of_run(list_elem *a, list_elem *b, list_less_cb *less, void *aux) {
-  ASSERT(a != nullptr, "a != NULL");
-  ASSERT(b != nullptr, "b != NULL");
-  ASSERT(less != nullptr, "less != NULL");
-  ASSERT(a != b, "a != b");
+  SENTLIST_ASSERT(a != nullptr, "a != NULL");
+  SENTLIST_ASSERT(b != nullptr, "b != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(a != b, "a != b");
   do {
     a = a->next;
   } while (a != b && !less(a, a->prev, aux));
@@ -161,12 +174,12 @@ list_elem *find_end_of_run(list_elem *a, list_elem *b, list_less_cb *less, void 
 // Merges the neighbouring sorted runs [a0, a1b0) and [a1b0, b1) into [a0, b1). An element of
 // the second run moves ahead of one of the first only when strictly less: the merge is stable.
 void inplace_merge(list_elem *a0, list_elem *a1b0, list_elem *b1, list_less_cb *less, void *aux) {
-  ASSERT(a0 != nullptr, "a0 != NULL");
-  ASSERT(a1b0 != nullptr, "a1b0 != NULL");
-  ASSERT(b1 != nullptr, "b1 != NULL");
-  ASSERT(less != nullptr, "less != NULL");
-  ASSERT(is_sorted(a0, a1b0, less, aux), "is_sorted (a0, a1b0, less, aux)");
-  ASSERT(is_sorted(a1b0, b1, less, aux), "is_sorted (a1b0, b1, less, aux)");
+  SENTLIST_ASSERT(a0 != nullptr, "a0 != NULL");
+  SENTLIST_ASSERT(a1b0 != nullptr, "a1b0 != NULL");
+  SENTLIST_ASSERT(b1 != nullptr, "b1 != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(is_sorted(a0, a1b0, less, aux), "is_sorted (a0, a1b0, less, aux)");
+  SENTLIST_ASSERT(is_sorted(a1b0, b1, less, aux), "is_sorted (a1b0, b1, less, aux)");
   while (a0 != a1b0 && a1b0 != b1) {
     if (less(a1b0, a0, aux)) {
       list_elem *moved = a1b0;
@@ -199,8 +212,8 @@ std::uint64_t merge_pass(list *list, list_less_cb *less, void *aux) {
 } // namespace
 
 void list_sort(list *list, list_less_cb *less, void *aux) {
-  ASSERT(list != nullptr, "list != NULL");
-  ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(list != nullptr, "list != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
   // With a strict ordering each pass leaves at most half (rounded up) of the runs the pass
   // before it left. A pass that leaves more can only come from a predicate that is not one,
   // which could keep equal elements changing places for ever: the passes end there, and the
@@ -213,16 +226,16 @@ void list_sort(list *list, list_less_cb *less, void *aux) {
     }
     left_before = run_count;
   }
-  ASSERT(is_sorted(list_begin(list), list_end(list), less, aux),
-         "is_sorted (list_begin (list), list_end (list), less, aux)");
+  SENTLIST_ASSERT(is_sorted(list_begin(list), list_end(list), less, aux),
+                  "is_sorted (list_begin (list), list_end (list), less, aux)");
 }
 
 // ---- Ordered insertion, duplicates and extremes ----
 
 void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *aux) {
-  ASSERT(list != nullptr, "list != NULL");
-  ASSERT(elem != nullptr, "elem != NULL");
-  ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(list != nullptr, "list != NULL");
+  SENTLIST_ASSERT(elem != nullptr, "elem != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
   list_elem *e = list_begin(list);
   while (e != list_end(list) && !less(elem, e, aux)) {
     e = list_next(e);
@@ -231,8 +244,8 @@ void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *
 }
 
 void list_unique(list *list, ::list *dup_list, list_less_cb *less, void *aux) {
-  ASSERT(list != nullptr, "list != NULL");
-  ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(list != nullptr, "list != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
   if (list_empty(list)) {
     return;
   }
@@ -260,7 +273,7 @@ namespace {
 template <typename Beats>
 list_elem *first_extreme(list *list, list_less_cb *less, Beats beats) {
   list_elem *best = list_begin(list);
-  ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
   if (best == list_end(list)) {
     return best;
   }

@@ -18,8 +18,8 @@
 // and owns no record: records belong to their creator. A view shows a C list (a ::list) that
 // is already initialised; a list_of is a list of its own, empty when made.
 // Header-only; needs neither exceptions nor RTTI.
-#ifndef LIST_SENTLIST_HPP
-#define LIST_SENTLIST_HPP
+#ifndef SENTLIST_LIST_SENTLIST_HPP
+#define SENTLIST_LIST_SENTLIST_HPP
 
 #include "list.hpp"
 
