@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The C interface as C programs meet it. list/list.hpp compiled by each C compiler as C11 and C17
 # with -Wall -Wextra -pedantic -Werror, at -O0 (the inline operations called, so the library must
-# hold them) and -O2 (inlined); c_interface/consumer.c with a second C unit and a C++ unit linked
-# to the built library by the C compiler alone, run, its whole output and status compared, and
-# its failed check too. Then every function the header declares must be in the library under its
+# hold them) and -O2 (inlined); c_interface/consumer.c with a second C unit, and with a C++ unit
+# or without one (whose own copies of the operations could hide missing ones), linked to the
+# built library by the C compiler alone, run, its whole output and status compared, and its
+# failed check too. Then every function the header declares must be in the library under its
 # plain name, the C linkage a foreign-function interface finds.
 # usage: c_interface.sh SOURCE_DIR WORK_DIR LIBRARY C_COMPILER...
 set -euo pipefail
@@ -23,26 +24,33 @@ for cc in "$@"; do
   esac
   for standard in c11 c17; do
     for optimisation in -O0 -O2; do
-      name="$(basename "$cc")-$standard$optimisation"
-      out="$work/$name"
-      mkdir -p "$out"
-      flags=(-std="$standard" "$optimisation" -Wall -Wextra -pedantic -Werror -I"$source_dir")
-      "$cc" "${flags[@]}" -c "$tests/consumer.c" -o "$out/consumer.o"
-      "$cc" "${flags[@]}" -c "$tests/other_unit.c" -o "$out/other_unit.o"
-      "$cxx" -std=c++17 "$optimisation" -Wall -Wextra -pedantic -Werror -I"$source_dir" \
-        -c "$tests/cxx_unit.cpp" -o "$out/cxx_unit.o"
-      "$cc" "$out/consumer.o" "$out/other_unit.o" "$out/cxx_unit.o" "$library" \
-        -Wl,-rpath,"$(dirname "$library")" -o "$out/consumer"
-      status=0
-      "$out/consumer" >"$out/said" || status=$?
-      diff -u "$tests/consumer.expected" "$out/said" || fail "$name: the output differs"
-      [ "$status" = 0 ] || fail "$name: status $status"
-      status=0
-      said=$("$out/consumer" fail) || status=$?
-      [ "$said" = $'popping an empty list\n[flushed]\nassertion `!list_empty (list)\' failed.' ] ||
-        fail "$name: the failed check said: $said"
-      [ "$status" = 255 ] || fail "$name: the failed check ended with status $status"
-      echo "$name: built, ran as expected, failed check reported"
+      for units in mixed c-only; do
+        name="$(basename "$cc")-$standard$optimisation-$units"
+        out="$work/$name"
+        mkdir -p "$out"
+        flags=(-std="$standard" "$optimisation" -Wall -Wextra -pedantic -Werror -I"$source_dir")
+        objects=("$out/consumer.o" "$out/other_unit.o")
+        if [ "$units" = mixed ]; then
+          "$cxx" -std=c++17 "$optimisation" -Wall -Wextra -pedantic -Werror -I"$source_dir" \
+            -c "$tests/cxx_unit.cpp" -o "$out/cxx_unit.o"
+          objects+=("$out/cxx_unit.o")
+        else
+          flags+=(-DC_UNITS_ONLY)
+        fi
+        "$cc" "${flags[@]}" -c "$tests/consumer.c" -o "$out/consumer.o"
+        "$cc" "${flags[@]}" -c "$tests/other_unit.c" -o "$out/other_unit.o"
+        "$cc" "${objects[@]}" "$library" -Wl,-rpath,"$(dirname "$library")" -o "$out/consumer"
+        status=0
+        "$out/consumer" >"$out/said" || status=$?
+        diff -u "$tests/consumer.expected" "$out/said" || fail "$name: the output differs"
+        [ "$status" = 0 ] || fail "$name: status $status"
+        status=0
+        said=$("$out/consumer" fail) || status=$?
+        [ "$said" = $'popping an empty list\n[flushed]\nassertion `!list_empty (list)\' failed.' ] ||
+          fail "$name: the failed check said: $said"
+        [ "$status" = 255 ] || fail "$name: the failed check ended with status $status"
+        echo "$name: built, ran as expected, failed check reported"
+      done
     done
   done
 done

@@ -1,6 +1,7 @@
 /* A C program using the list library through list/list.hpp, built by each C compiler as C11 and
  * C17 with and without optimisation (so the inline operations are both inlined and called), with
- * a second C unit and a C++ unit in the same program. "consumer fail" pops an empty list. */
+ * a second C unit and a C++ unit in the same program, or with C units only (C_UNITS_ONLY).
+ * "consumer fail" pops an empty list. */
 #include "operations.h"
 
 #include <stddef.h>
@@ -104,7 +105,11 @@ int main(int argc, char **argv) {
 
   addresses_in_main_unit(in_main);
   addresses_in_other_c_unit(in_other);
+#if defined(C_UNITS_ONLY)
+  addresses_in_other_c_unit(in_cxx); /* this build has no C++ unit */
+#else
   addresses_in_cxx_unit(in_cxx);
+#endif
   for (i = 0; i < INLINE_OPERATION_COUNT; ++i) {
     same += in_main[i] == in_other[i] && in_main[i] == in_cxx[i];
   }
