@@ -14,9 +14,11 @@ struct city {
   list_elem link;
 };
 
-#define CITY_OF(elem) ((struct city *)(void *)((char *)(elem)-offsetof(struct city, link)))
+static const struct city *city_of(const list_elem *elem) {
+  return (const struct city *)(const void *)((const char *)elem - offsetof(struct city, link));
+}
 
-#define ADDRESS(name) (operation) & name,
+#define ADDRESS(name) (operation)(&name),
 
 void addresses_in_main_unit(operation *table) {
   const operation addresses[] = {INLINE_OPERATIONS(ADDRESS)};
@@ -28,19 +30,19 @@ void addresses_in_main_unit(operation *table) {
 
 static bool by_people(const list_elem *a, const list_elem *b, void *aux) {
   ++*(int *)aux;
-  return CITY_OF(a)->people < CITY_OF(b)->people;
+  return city_of(a)->people < city_of(b)->people;
 }
 
 static bool by_name(const list_elem *a, const list_elem *b, void *aux) {
   (void)aux;
-  return strcmp(CITY_OF(a)->name, CITY_OF(b)->name) < 0;
+  return strcmp(city_of(a)->name, city_of(b)->name) < 0;
 }
 
 static void print(const char *what, list *cities) {
   list_elem *e;
   printf("%s:", what);
   for (e = list_begin(cities); e != list_end(cities); e = list_next(e)) {
-    printf(" %s %d", CITY_OF(e)->name, CITY_OF(e)->people);
+    printf(" %s %d", city_of(e)->name, city_of(e)->people);
   }
   printf(" (%llu)\n", (unsigned long long)list_size(cities));
 }
@@ -86,8 +88,8 @@ int main(int argc, char **argv) {
 
   list_sort(&south, by_people, &calls);
   print("by people", &south);
-  printf("largest %s, smallest %s\n", CITY_OF(list_max(&south, by_people, &calls))->name,
-         CITY_OF(list_min(&south, by_people, &calls))->name);
+  printf("largest %s, smallest %s\n", city_of(list_max(&south, by_people, &calls))->name,
+         city_of(list_min(&south, by_people, &calls))->name);
   list_sort(&south, by_name, NULL);
   list_unique(&south, &dups, by_name, NULL);
   print("unique by name", &south);
@@ -96,8 +98,8 @@ int main(int argc, char **argv) {
   list_reverse(&south);
   print("reversed", &south);
   printf("front %s, back %s, after the head %s, before the tail %s\n",
-         CITY_OF(list_front(&south))->name, CITY_OF(list_back(&south))->name,
-         CITY_OF(list_next(list_head(&south)))->name, CITY_OF(list_prev(list_tail(&south)))->name);
+         city_of(list_front(&south))->name, city_of(list_back(&south))->name,
+         city_of(list_next(list_head(&south)))->name, city_of(list_prev(list_tail(&south)))->name);
   list_remove(&cities[0].link);
   list_insert(list_end(&south), list_pop_back(&south));
   list_push_front(&south, &cities[0].link);

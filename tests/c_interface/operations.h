@@ -5,23 +5,23 @@
 
 #include "list/list.hpp"
 
-#define INLINE_OPERATIONS(X)                                                                      \
-  X(list_begin)                                                                                   \
-  X(list_next)                                                                                    \
-  X(list_end)                                                                                     \
-  X(list_rbegin)                                                                                  \
-  X(list_prev)                                                                                    \
-  X(list_rend)                                                                                    \
-  X(list_head)                                                                                    \
-  X(list_tail)                                                                                    \
-  X(list_insert)                                                                                  \
-  X(list_push_front)                                                                              \
-  X(list_push_back)                                                                               \
-  X(list_remove)                                                                                  \
-  X(list_pop_front)                                                                               \
-  X(list_pop_back)                                                                                \
-  X(list_front)                                                                                   \
-  X(list_back)                                                                                    \
+#define INLINE_OPERATIONS(X)                                                                       \
+  X(list_begin)                                                                                    \
+  X(list_next)                                                                                     \
+  X(list_end)                                                                                      \
+  X(list_rbegin)                                                                                   \
+  X(list_prev)                                                                                     \
+  X(list_rend)                                                                                     \
+  X(list_head)                                                                                     \
+  X(list_tail)                                                                                     \
+  X(list_insert)                                                                                   \
+  X(list_push_front)                                                                               \
+  X(list_push_back)                                                                                \
+  X(list_remove)                                                                                   \
+  X(list_pop_front)                                                                                \
+  X(list_pop_back)                                                                                 \
+  X(list_front)                                                                                    \
+  X(list_back)                                                                                     \
   X(list_empty)
 
 #define INLINE_OPERATION_COUNT 17

@@ -1,7 +1,7 @@
 /* A second C unit that calls the inline operations: two C units must not both define them. */
 #include "operations.h"
 
-#define ADDRESS(name) (operation) & name,
+#define ADDRESS(name) (operation)(&name),
 
 void addresses_in_other_c_unit(operation *table) {
   const operation addresses[] = {INLINE_OPERATIONS(ADDRESS)};
