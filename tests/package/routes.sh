@@ -3,8 +3,8 @@
 # of the source tree: the static library installed and the tree moved (setup), then find_package
 # from the install and from the build tree, pkg-config (also for several library folders),
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
-# library, the shared library build, the Debian packages, and configuring without the test
-# dependencies.
+# library, the shared library build, the Debian packages, configuring without the test
+# dependencies, C programs (CMake and pkg-config), and a parent that defines SENTLIST_NO_ASSERT.
 # usage: routes.sh ROUTE SOURCE_DIR WORK_DIR
 set -euo pipefail
 route=$1
@@ -178,6 +178,38 @@ optional-deps)
   fi
   grep -q "CMake Error" "$work/asked.log" || fail "no error for SENTLIST_TESTS=ON"
   echo "optional-deps: builds without them, says so; an explicit SENTLIST_TESTS=ON needs them"
+  ;;
+c-find-package)
+  # A project written in C takes the installed library in through CMake.
+  build="$work/c-by-find-package"
+  rm -rf "$build"
+  quiet cmake -S "$source/tests/package/c_consumer" -B "$build" -DCMAKE_PREFIX_PATH="$moved"
+  quiet cmake --build "$build"
+  [ "$("$build/c_consumer")" = "c consumer: 3 numbers, sorted" ] || fail "the C consumer failed"
+  echo "c-find-package: a C project built and ran"
+  ;;
+c-pkg-config)
+  # A C program built by the C compiler alone with the flags pkg-config gives.
+  pc_dir=$(dirname "$(find "$moved" -name sentlist.pc)")
+  # shellcheck disable=SC2046 # the flags are words
+  cc -std=c11 -Wall -Wextra -pedantic -Werror "$source/tests/package/c_consumer/main.c" \
+    -o "$work/c-by-pkg-config" $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
+  [ "$("$work/c-by-pkg-config")" = "c consumer: 3 numbers, sorted" ] || fail "the C consumer"
+  echo "c-pkg-config: a C program built by cc and ran"
+  ;;
+no-assert)
+  # A parent that defines SENTLIST_NO_ASSERT for its whole build (it has an ASSERT of its own)
+  # builds the library's sources too, and the library still checks.
+  build="$work/by-no-assert"
+  consumer "$build" -DSENTLIST_SOURCE_DIR="$source" -DCMAKE_CXX_FLAGS=-DSENTLIST_NO_ASSERT
+  library=$(find "$build/sentlist" -name 'libsentlist.a')
+  printf '%s\n' '#include "list/list.hpp"' 'int main() { list l; list_init(&l); list_front(&l); }' |
+    c++ -std=c++17 -DSENTLIST_NO_ASSERT -I"$source" -x c++ - -x none "$library" -o "$work/no-assert-check"
+  status=0
+  said=$("$work/no-assert-check") || status=$?
+  [ "$said" = "assertion \`!list_empty (list)' failed." ] && [ "$status" = 255 ] ||
+    fail "built with SENTLIST_NO_ASSERT, a failed check said '$said', status $status"
+  echo "no-assert: built with SENTLIST_NO_ASSERT everywhere; the checks still end the process"
   ;;
 *)
   fail "no route $route"
