@@ -1,0 +1,79 @@
+// The program the pretty-printer test stops in: records in a namespace and in an unnamed one, a
+// list_of, a view of a C list, an empty list, a list longer than the print limit, a list whose
+// links were broken, one never initialised, and a list_of shaped as a member rather than a base.
+#include "list/sentlist.hpp"
+
+namespace shop {
+struct book {
+  char title[12];
+  int year;
+  list_elem shelf;
+};
+} // namespace shop
+
+namespace {
+struct number {
+  int value;
+  list_elem elem;
+};
+} // namespace
+
+struct task {
+  int id;
+  list_elem link;
+};
+
+// A list_of that holds its sentinels in a member of a member, as a list_of may be built: the
+// printer finds them by their type, not by a field's name or a base class.
+template <>
+class sentlist::list_of<&task::link> {
+public:
+  list_of() {
+    list_init(&parts.sentinels);
+  }
+  void push_back(task &t) {
+    list_push_back(&parts.sentinels, &t.link);
+  }
+
+private:
+  struct {
+    int unused;
+    ::list sentinels;
+  } parts{};
+};
+
+shop::book books[] = {{"Emma", 1815, {}}, {"Dune", 1965, {}}, {"Ulysses", 1922, {}}};
+number numbers[] = {{1, {}}, {2, {}}, {3, {}}, {4, {}}, {5, {}}};
+task tasks[] = {{7, {}}, {8, {}}};
+sentlist::list_of<&shop::book::shelf> shelf;
+sentlist::list_of<&shop::book::shelf> empty_shelf;
+sentlist::list_of<&task::link> todo;
+::list counted;
+::list broken;
+::list never_initialised;
+
+// Where the test stops, with everything in place.
+__attribute__((noinline)) void inspect() {
+  asm volatile("");
+}
+
+int main() {
+  for (shop::book &b : books) {
+    shelf.push_back(b);
+  }
+  list_init(&counted);
+  sentlist::view<&number::elem> view(counted);
+  for (number &n : numbers) {
+    view.push_back(n);
+  }
+  for (task &t : tasks) {
+    todo.push_back(t);
+  }
+  static number lost[2] = {{10, {}}, {11, {}}};
+  list_init(&broken);
+  list_push_back(&broken, &lost[0].elem);
+  list_push_back(&broken, &lost[1].elem);
+  lost[1].elem.prev = &numbers[0].elem; // a stray write
+  inspect();
+  return view.size() == 5 ? 0 : 1;
+}

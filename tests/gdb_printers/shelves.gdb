@@ -1,0 +1,33 @@
+set pagination off
+set print address off
+set print null-stop on
+python gdb.execute("break inspect", to_string=True)
+commands
+silent
+end
+python gdb.execute("run > /dev/null", to_string=True)
+up-silently
+echo == a list_of, its records in a namespace\n
+print shelf
+print empty_shelf
+echo == a view of a C list, its records in an unnamed namespace\n
+print view
+print/r view
+echo == the same C list, which knows no record type\n
+print counted
+echo == up to the print limit\n
+set print elements 3
+print view
+print counted
+set print elements 200
+echo == a list_of that holds its sentinels in a member\n
+print todo
+echo == links\n
+print counted.head
+print *counted.head.next
+print counted.tail
+print books[1]
+print/r books[1].shelf
+echo == lists in no state to walk\n
+print broken
+print never_initialised
