@@ -2,7 +2,7 @@
 // does not inline, which must merge with the library's into one definition each.
 #include "operations.h"
 
-#define ADDRESS(name) reinterpret_cast<operation>(&name),
+#define ADDRESS(name) reinterpret_cast<operation>(&(name)),
 
 void addresses_in_cxx_unit(operation *table) {
   const operation addresses[] = {INLINE_OPERATIONS(ADDRESS)};
