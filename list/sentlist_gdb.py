@@ -53,6 +53,11 @@ def _elements(lst):
     previous = lst["head"].address
     elem = lst["head"]["next"]
     while int(elem) != tail_address:
+        try:
+            elem.dereference().fetch_lazy()
+        except gdb.MemoryError:
+            yield "broken link: 0x%x cannot be read" % int(elem)
+            return
         if int(elem["prev"]) != int(previous):
             yield "broken link: %s does not link back to %s" % (elem, previous)
             return

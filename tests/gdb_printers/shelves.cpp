@@ -1,6 +1,7 @@
 // The program the pretty-printer test stops in: records in a namespace and in an unnamed one, a
 // list_of, a view of a C list, an empty list, a list longer than the print limit, a list whose
-// links were broken, one never initialised, and a list_of shaped as a member rather than a base.
+// links were broken, one never initialised, one that links into no memory, and a list_of shaped as
+// a member rather than a base.
 #include "list/sentlist.hpp"
 
 namespace shop {
@@ -51,6 +52,7 @@ sentlist::list_of<&task::link> todo;
 ::list counted;
 ::list broken;
 ::list never_initialised;
+::list wild;
 
 // Where the test stops, with everything in place.
 __attribute__((noinline)) void inspect() {
@@ -74,6 +76,8 @@ int main() {
   list_push_back(&broken, &lost[0].elem);
   list_push_back(&broken, &lost[1].elem);
   lost[1].elem.prev = &numbers[0].elem; // a stray write
+  list_init(&wild);
+  wild.head.next = reinterpret_cast<list_elem *>(16); // a link into no memory
   inspect();
   return view.size() == 5 ? 0 : 1;
 }

@@ -31,3 +31,4 @@ print/r books[1].shelf
 echo == lists in no state to walk\n
 print broken
 print never_initialised
+print wild
