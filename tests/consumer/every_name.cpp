@@ -1,10 +1,16 @@
 // A consumer's program that uses every public name of both headers, next to the names a
 // consumer may well have of its own: std::list under using namespace std, and an ASSERT macro
-// defined before the headers (CONSUMER_ASSERT_BEFORE) or after them (CONSUMER_ASSERT_AFTER).
+// defined before the headers (CONSUMER_ASSERT_BEFORE) or after them (CONSUMER_ASSERT_AFTER), and
+// headers of its own whose include guards have generic names.
 // Built by the compile matrix with each compiler and standard, without exceptions or RTTI and
 // with strict warnings as errors. Ends with status 0 when every operation did what it says.
 #include <list>
 using namespace std;
+
+// A consumer's own list/list.hpp and list/sentlist.hpp, with the guards such files would have:
+// the library's headers must still be read.
+#define LIST_LIST_HPP
+#define LIST_SENTLIST_HPP
 
 #if defined(CONSUMER_ASSERT_BEFORE) || defined(CONSUMER_ASSERT_AFTER)
 #define SENTLIST_NO_ASSERT // the consumer has an ASSERT of its own
