@@ -11,15 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The inline operations, out of line as well: a C compiler may call one rather than inline it,
-// and a foreign-function interface can only call what the library holds. Taking the addresses
-// makes the compiler emit them here, under their own names.
-[[gnu::used]] const std::tuple out_of_line{
-    &list_begin,     &list_next,     &list_end,    &list_rbegin,     &list_prev,      &list_rend,
-    &list_head,      &list_tail,     &list_insert, &list_push_front, &list_push_back, &list_remove,
-    &list_pop_front, &list_pop_back, &list_front,  &list_back,       &list_empty};
-
 void (*assertion_flush)() = nullptr;
 
 } // namespace
@@ -296,3 +287,17 @@ list_elem *list_min(list *list, list_less_cb *less, void *aux) {
   return first_extreme(list, less,
                        [less, aux](list_elem *e, list_elem *min) { return less(e, min, aux); });
 }
+
+// ---- The inline operations ----
+
+namespace {
+
+// Defined in the header, and held here out of line as well: a C compiler may call one rather
+// than inline it, and a foreign-function interface can only call what the library holds. Taking
+// the addresses makes the compiler emit them here, under their own names.
+[[gnu::used]] const std::tuple out_of_line{
+    &list_begin,     &list_next,     &list_end,    &list_rbegin,     &list_prev,      &list_rend,
+    &list_head,      &list_tail,     &list_insert, &list_push_front, &list_push_back, &list_remove,
+    &list_pop_front, &list_pop_back, &list_front,  &list_back,       &list_empty};
+
+} // namespace
