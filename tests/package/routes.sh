@@ -73,7 +73,7 @@ check_debs() {
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb: wrong architecture"
     dpkg-deb -f "$deb" Maintainer | grep -c -E '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>$' >/dev/null ||
       fail "$deb: the maintainer has no address: $(dpkg-deb -f "$deb" Maintainer)"
-    synopses+=("$(dpkg-deb -f "$deb" Description | head -n 1)")
+    synopses+=("$(dpkg-deb -f "$deb" Description | sed -n 1p)")
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
     [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' |
