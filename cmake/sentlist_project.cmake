@@ -7,8 +7,8 @@ function(sentlist_warnings target)
 endfunction()
 
 # sentlist_find_part(PACKAGE PART DEBIAN_PACKAGE): finds what SENTLIST_<PART> needs. When it is
-# missing, the part is turned off with a note, or, when the part was asked for by name, the
-# configuration fails.
+# missing, the part is turned off with a note, in the cache too (cmake -L shows it off), or,
+# when the part was asked for by name, the configuration fails.
 macro(sentlist_find_part package part debian_package)
   find_package(${package} QUIET)
   if(NOT ${package}_FOUND)
@@ -17,6 +17,9 @@ macro(sentlist_find_part package part debian_package)
       message(FATAL_ERROR "sentlist: ${sentlist_note}")
     endif()
     message(NOTICE "sentlist: ${sentlist_note}")
+    get_property(sentlist_help CACHE SENTLIST_${part} PROPERTY HELPSTRING)
+    set(SENTLIST_${part} OFF CACHE BOOL "${sentlist_help}" FORCE)
     set(SENTLIST_${part} OFF)
+    set(SENTLIST_${part}_TURNED_OFF ON CACHE INTERNAL "SENTLIST_${part} was turned off")
   endif()
 endmacro()

@@ -41,13 +41,18 @@
 #define SENTLIST_VERSION_MINOR 0
 #define SENTLIST_VERSION_PATCH 0
 
-// What a shared build of the library exports; it hides everything else.
-#if defined(__GNUC__)
+// What a shared build of the library exports; it hides everything else. SENTLIST_SHARED comes
+// with the shared library (its CMake target and pkg-config file define it): a static library
+// exports nothing, so a consumer's own shared library does not pass its functions on.
+#if defined(__GNUC__) && defined(SENTLIST_SHARED)
 #define SENTLIST_API __attribute__((visibility("default")))
+#else
+#define SENTLIST_API
+#endif
+#if defined(__GNUC__)
 #define SENTLIST_COLD __attribute__((cold))
 #define SENTLIST_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 #else
-#define SENTLIST_API
 #define SENTLIST_COLD
 #define SENTLIST_UNLIKELY(condition) (condition)
 #endif

@@ -12,6 +12,13 @@ source=$(realpath "$2")
 work=$(realpath -m "$3")
 consumer_source="$source/tests/package/consumer"
 mkdir -p "$work"
+# The version has one source, the header's macros; consumers ask for MAJOR.MINOR.
+version=$(for part in MAJOR MINOR PATCH; do
+  sed -n "s/^#define SENTLIST_VERSION_$part \([0-9]*\)$/\1/p" "$source/list/list.hpp"
+done | paste -s -d .)
+major=${version%%.*}
+# The outer build's compiler (and generator, through CMAKE_GENERATOR) build every route.
+cxx=${CXX:-c++}
 
 fail() { echo "FAILED: $*"; exit 1; }
 quiet() { "$@" >"$work/$route.log" 2>&1 || { cat "$work/$route.log"; fail "$*"; }; }
@@ -21,12 +28,14 @@ consumer() {
   local build=$1
   shift
   rm -rf "$build"
-  quiet cmake -S "$consumer_source" -B "$build" "$@"
+  quiet cmake -S "$consumer_source" -B "$build" -DSENTLIST_VERSION="${version%.*}" "$@"
   quiet cmake --build "$build"
   local said
   said=$("$build/consumer")
   [ "$said" = "consumer: 3 numbers, sorted" ] || fail "the consumer said: $said"
-  echo "$route: consumer built and ran"
+  said=$("$build/namespaced_consumer")
+  [ "$said" = "namespaced consumer: sorted" ] || fail "the namespaced consumer said: $said"
+  echo "$route: consumer built and ran, with both spellings of the headers"
 }
 
 # A fresh build of the library and the roster alone, with the arguments given.
@@ -41,6 +50,48 @@ build_library() {
 
 static=$work/static
 moved=$work/moved
+
+# check_debs BUILD ARCHITECTURE PACKAGE...: cpack made exactly these packages in BUILD, each
+# with this version and architecture, a maintainer with an address, a synopsis of its own,
+# nothing lintian calls an error or a warning, its copyright and changelog.Debian.gz, and
+# dependencies on nothing but the C and C++ runtimes and each other.
+check_debs() {
+  local build=$1 architecture=$2
+  shift 2
+  local made
+  made=$(find "$build" -maxdepth 1 -name '*.deb' -printf '%f
+' | sort | xargs)
+  local wanted
+  wanted=$(for package in "$@"; do echo "${package}_$version-1_$architecture.deb"; done |
+    sort | xargs)
+  [ "$made" = "$wanted" ] || fail "cpack made $made, not $wanted"
+  local synopses=()
+  for package in "$@"; do
+    local deb="$build/${package}_$version-1_$architecture.deb"
+    [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb: wrong name"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "$deb: wrong version"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb: wrong architecture"
+    dpkg-deb -f "$deb" Maintainer | grep -c -E '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>$' >/dev/null ||
+      fail "$deb: the maintainer has no address: $(dpkg-deb -f "$deb" Maintainer)"
+    synopses+=("$(dpkg-deb -f "$deb" Description | sed -n 1p)")
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' |
+      grep -v -E "^(libc6|libstdc\+\+6|libgcc-s1|libsentlist$major)$" || true)" ] ||
+      fail "$deb depends on more than the runtimes and the library: $depends"
+    local contents
+    contents=$(dpkg-deb -c "$deb")
+    grep -q "usr/share/doc/$package/copyright$" <<<"$contents" || fail "$deb: no copyright"
+    grep -q "usr/share/doc/$package/changelog.Debian.gz$" <<<"$contents" ||
+      fail "$deb: no changelog.Debian.gz"
+  done
+  [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq $# ] ||
+    fail "packages share a synopsis: $(printf '%s; ' "${synopses[@]}")"
+  local said
+  said=$(lintian --fail-on error,warning "$build"/*.deb 2>&1) ||
+    { echo "$said"; fail "lintian rejects the packages"; }
+  echo "$route: lintian accepts $made"
+}
 
 case $route in
 setup)
@@ -61,7 +112,7 @@ pkg-config)
   [ "$(realpath "$(PKG_CONFIG_PATH=$pc_dir pkg-config --variable=prefix sentlist)")" = "$moved" ] ||
     fail "pkg-config's prefix is not the installed tree's"
   # shellcheck disable=SC2046 # the flags are words
-  c++ -std=c++17 "$consumer_source/main.cpp" -o "$work/by-pkg-config" \
+  "$cxx" -std=c++17 "$consumer_source/main.cpp" -o "$work/by-pkg-config" \
     $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
   [ "$("$work/by-pkg-config")" = "consumer: 3 numbers, sorted" ] || fail "the consumer failed"
   echo "pkg-config: consumer built and ran"
@@ -74,11 +125,12 @@ pc-libdirs)
     quiet cmake --install "$tree/build" --prefix "$tree/prefix"
     mv "$tree/prefix" "$tree/moved"
     pc_dir="$tree/moved/$libdir/pkgconfig"
-    cflags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags sentlist | xargs)
-    [ "$(realpath "${cflags#-I}")" = "$tree/moved/include/sentlist" ] ||
-      fail "with libdir $libdir, pkg-config --cflags gives $cflags"
+    read -r -a cflags <<<"$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags sentlist)"
+    [ ${#cflags[@]} -eq 2 ] && [ "$(realpath "${cflags[0]#-I}")" = "$tree/moved/include" ] &&
+      [ "$(realpath "${cflags[1]#-I}")" = "$tree/moved/include/sentlist" ] ||
+      fail "with libdir $libdir, pkg-config --cflags gives ${cflags[*]}"
     # shellcheck disable=SC2046
-    c++ -std=c++17 "$consumer_source/main.cpp" -o "$tree/consumer" \
+    "$cxx" -std=c++17 "$consumer_source/main.cpp" -o "$tree/consumer" \
       $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
     "$tree/consumer" >/dev/null || fail "the consumer failed with libdir $libdir"
     echo "pc-libdirs: $libdir right after moving the tree"
@@ -125,35 +177,86 @@ shared-build)
   consumer "$work/by-shared-library" -DCMAKE_PREFIX_PATH="$work/shared-moved"
   echo "shared-build: SONAME, only list_* exported, installed roster starts after moving"
   ;;
-deb)
-  build_library "$work/for-deb"
-  (cd "$work/for-deb" && quiet cpack -G DEB)
-  dev=$(find "$work/for-deb" -maxdepth 1 -name 'sentlist-dev_*.deb')
-  roster=$(find "$work/for-deb" -maxdepth 1 -name 'sentlist-roster_*.deb')
-  [ -n "$dev" ] && [ -n "$roster" ] || fail "cpack made no sentlist-dev and sentlist-roster"
-  version=$(sed -n 's/^project(sentlist VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-  for package in "$dev" "$roster"; do
-    [ "$(dpkg-deb -f "$package" Version)" = "$version-1" ] || fail "$package: wrong version"
-    [ "$(dpkg-deb -f "$package" Maintainer)" = "the sentlist authors" ] || fail "$package: maintainer"
-    depends=$(dpkg-deb -f "$package" Depends)
-    [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' |
-      grep -v -E '^(libc6|libstdc\+\+6|libgcc-s1)$' || true)" ] ||
-      fail "$package depends on more than libc and libstdc++: $depends"
-    dpkg-deb -c "$package" | grep -q 'usr/share/doc/.*/copyright' || fail "$package: no copyright"
-  done
-  root="$work/deb-root"
+deb | deb-shared)
+  # Debian packages of the static or the shared build: the names Debian gives them, lintian
+  # with no error and no warning, and all of them installed together into a scratch root
+  # (dpkg --root), used there, removed and purged.
+  build="$work/for-$route"
+  expected=(libsentlist-dev sentlist-roster)
+  if [ "$route" = deb-shared ]; then
+    build_library "$build" -DBUILD_SHARED_LIBS=ON
+    expected+=("libsentlist$major")
+  else
+    build_library "$build"
+  fi
+  (cd "$build" && rm -f ./*.deb && quiet cpack -G DEB)
+  architecture=$(dpkg --print-architecture)
+  check_debs "$build" "$architecture" "${expected[@]}"
+  if [ "$route" = deb-shared ]; then
+    library="$build/libsentlist${major}_$version-1_$architecture.deb"
+    dpkg-deb -I "$library" shlibs | grep -c "^libsentlist $major libsentlist$major " >/dev/null ||
+      fail "libsentlist$major has no shlibs for SONAME $major"
+    dpkg-deb -I "$library" triggers | grep -c '^activate-noawait ldconfig$' >/dev/null ||
+      fail "libsentlist$major has no ldconfig trigger"
+    dpkg-deb -f "$build/sentlist-roster_$version-1_$architecture.deb" Depends |
+      grep -q "libsentlist$major (" || fail "sentlist-roster does not depend on libsentlist$major"
+  fi
+
+  root="$work/$route-root"
   rm -rf "$root"
-  dpkg-deb -x "$dev" "$root"
-  dpkg-deb -x "$roster" "$root"
-  grep -q "MIT License" "$root"/usr/share/doc/sentlist-dev/copyright || fail "no MIT licence"
-  consumer "$work/deb-by-find-package" -DCMAKE_PREFIX_PATH="$root/usr"
-  pc_dir=$(dirname "$(find "$root" -name sentlist.pc)")
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
+  # The scratch root knows the runtimes the packages depend on, as the machine has them.
+  awk -v RS= -v ORS='\n\n' '/^Package: (libc6|libstdc\+\+6|libgcc-s1)\n/' \
+    /var/lib/dpkg/status >"$root/var/lib/dpkg/status"
+  in_root() { quiet dpkg --root="$root" --force-not-root --log="$root/var/log/dpkg.log" "$@"; }
+  in_root -i "$build"/*.deb
+  for package in "${expected[@]}"; do
+    [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' "$package")" = \
+      "install ok installed" ] || fail "$package is not installed in the scratch root"
+  done
+  libdir=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  grep -q "MIT License" "$root/usr/share/doc/libsentlist-dev/copyright" || fail "no MIT licence"
+  consumer "$work/$route-by-find-package" -DCMAKE_PREFIX_PATH="$root/usr"
+  # Installed under /usr, the namespaced spelling needs no folder beyond the system's own:
+  # here the scratch root's usr/include stands for it.
+  lib_path="$root/usr/lib/$libdir"
   # shellcheck disable=SC2046
-  c++ -std=c++17 "$consumer_source/main.cpp" -o "$work/deb-by-pkg-config" \
+  "$cxx" -std=c++17 "$consumer_source/namespaced.cpp" -o "$work/$route-namespaced" \
+    -I"$root/usr/include" $([ "$route" = deb-shared ] && echo -DSENTLIST_SHARED) \
+    -L"$lib_path" -lsentlist
+  [ "$(LD_LIBRARY_PATH=$lib_path "$work/$route-namespaced")" = "namespaced consumer: sorted" ] ||
+    fail "the namespaced consumer with the system include folder alone"
+  pc_dir="$lib_path/pkgconfig"
+  [ -f "$pc_dir/sentlist.pc" ] || fail "no pkg-config file in the multiarch folder"
+  # shellcheck disable=SC2046
+  "$cxx" -std=c++17 "$consumer_source/main.cpp" -o "$work/$route-by-pkg-config" \
     $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
-  [ "$("$work/deb-by-pkg-config")" = "consumer: 3 numbers, sorted" ] || fail "pkg-config consumer"
-  printf '4\n' | "$root/usr/bin/roster" | grep -q '^4 - Exit$' || fail "the packaged roster"
-  echo "deb: $(basename "$dev") and $(basename "$roster"): metadata right, both ways build"
+  [ "$(LD_LIBRARY_PATH=$lib_path "$work/$route-by-pkg-config")" = \
+    "consumer: 3 numbers, sorted" ] || fail "pkg-config consumer"
+  printf '4\n' | LD_LIBRARY_PATH=$lib_path "$root/usr/bin/roster" | grep -c '^4 - Exit$' >/dev/null ||
+    fail "the packaged roster"
+  in_root -r "${expected[@]}"
+  [ ! -e "$root/usr/bin/roster" ] && [ ! -e "$root/usr/include/sentlist" ] ||
+    fail "removing the packages left their files"
+  in_root -P "${expected[@]}"
+  for package in "${expected[@]}"; do
+    ! dpkg-query --admindir="$root/var/lib/dpkg" -W "$package" >/dev/null 2>&1 ||
+      fail "$package is still known after purging"
+  done
+  left=$(find "$root" -path "$root/var" -prune -o -type f -print)
+  [ -z "$left" ] || fail "purging left: $left"
+  echo "$route: ${expected[*]} lintian-clean, installed together, used, removed and purged"
+  ;;
+deb-cross)
+  # The packages of a build for 64-bit ARM, made on this machine, say arm64 and hold arm64 code.
+  command -v aarch64-linux-gnu-g++ >/dev/null || { echo "no aarch64-linux-gnu-g++: skipped"; exit 77; }
+  build="$work/for-deb-cross"
+  unset CXX CC
+  build_library "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake"
+  (cd "$build" && rm -f ./*.deb && quiet cpack -G DEB)
+  check_debs "$build" arm64 libsentlist-dev sentlist-roster
+  file -b "$build/roster" | grep -c 'ARM aarch64' >/dev/null || fail "the roster is not aarch64 code"
+  echo "deb-cross: arm64 packages of aarch64 code, lintian-clean"
   ;;
 optional-deps)
   # GoogleTest and Google Benchmark taken away: the roster and the library still configure and
@@ -192,7 +295,7 @@ c-pkg-config)
   # A C program built by the C compiler alone with the flags pkg-config gives.
   pc_dir=$(dirname "$(find "$moved" -name sentlist.pc)")
   # shellcheck disable=SC2046 # the flags are words
-  cc -std=c11 -Wall -Wextra -pedantic -Werror "$source/tests/package/c_consumer/main.c" \
+  "${CC:-cc}" -std=c11 -Wall -Wextra -pedantic -Werror "$source/tests/package/c_consumer/main.c" \
     -o "$work/c-by-pkg-config" $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
   [ "$("$work/c-by-pkg-config")" = "c consumer: 3 numbers, sorted" ] || fail "the C consumer"
   echo "c-pkg-config: a C program built by cc and ran"
@@ -204,12 +307,160 @@ no-assert)
   consumer "$build" -DSENTLIST_SOURCE_DIR="$source" -DCMAKE_CXX_FLAGS=-DSENTLIST_NO_ASSERT
   library=$(find "$build/sentlist" -name 'libsentlist.a')
   printf '%s\n' '#include "list/list.hpp"' 'int main() { list l; list_init(&l); list_front(&l); }' |
-    c++ -std=c++17 -DSENTLIST_NO_ASSERT -I"$source" -x c++ - -x none "$library" -o "$work/no-assert-check"
+    "${CXX:-c++}" -std=c++17 -DSENTLIST_NO_ASSERT -I"$source" -x c++ - -x none "$library" -o "$work/no-assert-check"
   status=0
   said=$("$work/no-assert-check") || status=$?
   [ "$said" = "assertion \`!list_empty (list)' failed." ] && [ "$status" = 255 ] ||
     fail "built with SENTLIST_NO_ASSERT, a failed check said '$said', status $status"
   echo "no-assert: built with SENTLIST_NO_ASSERT everywhere; the checks still end the process"
+  ;;
+parent-packaging)
+  # A parent with a CPack of its own, which takes the library in and installs it: its package
+  # is its own, named as it says, holding what it installs and nothing of either source tree.
+  consumer "$work/parent-packaging" -DSENTLIST_SOURCE_DIR="$source" -DSENTLIST_INSTALL=ON \
+    -DCONSUMER_CPACK=ON
+  ! grep -q "CPack.cmake has already been included" "$work/$route.log" ||
+    fail "the library included CPack again"
+  grep -q '^set(CPACK_PACKAGE_NAME "consumer")$' "$work/parent-packaging/CPackConfig.cmake" ||
+    fail "the parent's CPack configuration is not the parent's"
+  (cd "$work/parent-packaging" && quiet cpack)
+  package="$work/parent-packaging/consumer-0.1.0-Linux.tar.gz"
+  [ -f "$package" ] || fail "the parent's cpack made no consumer-0.1.0-Linux.tar.gz"
+  contents=$(tar -tzf "$package")
+  grep -q '/bin/consumer$' <<<"$contents" || fail "the parent's package lacks its program"
+  grep -q '/include/sentlist/list/list.hpp$' <<<"$contents" ||
+    fail "the parent's package lacks the library it installs"
+  ! grep -q -E '(CMakeCache\.txt|\.cpp|/roster)$' <<<"$contents" ||
+    fail "the parent's package holds a source or build tree: $contents"
+  echo "parent-packaging: the parent's package is its own"
+  ;;
+parent-settings)
+  # A parent at C++20 compiles the library as C++20; a parent whose own code is held to strict
+  # warnings as errors (g++'s -Wuseless-cast among them) builds, because the library's folder
+  # is a system one to it; and that folder holds only the library's headers (namespaced.cpp).
+  build="$work/parent-cxx20"
+  consumer "$build" -DSENTLIST_SOURCE_DIR="$source" -DCMAKE_CXX_STANDARD=20 \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCONSUMER_STRICT=ON
+  grep -q -E '"command": "[^"]*-std=(c|gnu)\+\+20[^"]*list/list\.cpp' \
+    "$build/compile_commands.json" || fail "the library was not compiled as C++20"
+  grep -q -E '"command": "[^"]*-isystem [^ ]*/include[^"]*namespaced\.cpp' \
+    "$build/compile_commands.json" || fail "the library's include folder is not a system one"
+  build="$work/parent-cxx14"
+  consumer "$build" -DSENTLIST_SOURCE_DIR="$source" -DCMAKE_CXX_STANDARD=14 \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  grep -q -E '"command": "[^"]*-std=(c|gnu)\+\+17[^"]*list/list\.cpp' \
+    "$build/compile_commands.json" || fail "a parent at C++14 did not get the C++17 minimum"
+  echo "parent-settings: the parent's standard, warnings and include folders are its own"
+  ;;
+hidden-consumer)
+  # A consumer's shared library built with hidden visibility, linking the static library in,
+  # exports its own function and none of the library's.
+  consumer "$work/by-hidden-consumer" -DCMAKE_PREFIX_PATH="$moved" -DCONSUMER_SHARED=ON \
+    -DCONSUMER_HIDDEN=ON
+  exported=$(nm -D --defined-only "$work/by-hidden-consumer/libconsumer_code.so" |
+    awk '{ print $3 }')
+  grep -q -x '_Z7consumev' <<<"$exported" || fail "the consumer's own function is not exported"
+  ours=$(grep -E '^(_Z[0-9A-Za-z_]*)?list_|sentlist' <<<"$exported" || true)
+  [ -z "$ours" ] || fail "the consumer's library exports the library's symbols: $ours"
+  echo "hidden-consumer: the consumer's library exports none of ours"
+  ;;
+static-roster)
+  # Linked statically, the installed roster carries no search path.
+  [ -z "$(readelf -d "$moved/bin/roster" | grep -E 'RUNPATH|RPATH' || true)" ] ||
+    fail "the static roster has a run path: $(readelf -d "$moved/bin/roster" | grep PATH)"
+  echo "static-roster: no run path"
+  ;;
+components)
+  # find_package with a component there is not says which there are.
+  build="$work/unknown-component"
+  rm -rf "$build"
+  mkdir -p "$build/src"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.21)' 'project(component_consumer CXX)' \
+    'find_package(sentlist CONFIG REQUIRED COMPONENTS library)' \
+    'find_package(sentlist CONFIG REQUIRED COMPONENTS dev)' >"$build/src/CMakeLists.txt"
+  if cmake -S "$build/src" -B "$build" -DCMAKE_PREFIX_PATH="$moved" >"$work/$route.log" 2>&1; then
+    fail "find_package(sentlist COMPONENTS dev) succeeded"
+  fi
+  grep -q "sentlist has no component 'dev': its one component is 'library'" "$work/$route.log" ||
+    { cat "$work/$route.log"; fail "no reason given for the unknown component"; }
+  echo "components: library found, dev refused with the reason"
+  ;;
+override-find-package)
+  # Under FetchContent's OVERRIDE_FIND_PACKAGE, find_package takes this major version and
+  # refuses the next.
+  rm -rf "$work/override-clone"
+  quiet git clone -q "$source" "$work/override-clone"
+  consumer "$work/by-override" -DSENTLIST_GIT="file://$work/override-clone" \
+    -DSENTLIST_GIT_TAG="$(git -C "$work/override-clone" rev-parse HEAD)" -DCONSUMER_OVERRIDE=ON \
+    -DCONSUMER_OVERRIDE_REFUSED="$((major + 1)).0"
+  echo "override-find-package: $major accepted, $((major + 1)).0 refused"
+  ;;
+multi-config)
+  # Debug and Release from one multi-config build installed side by side: libsentlistd.a and
+  # libsentlist.a, and a consumer of each configuration finds its own.
+  command -v ninja >/dev/null || fail "no ninja (Debian package ninja-build)"
+  build="$work/multi-config"
+  rm -rf "$build" "$work/multi-config-installed"
+  quiet cmake -S "$source" -B "$build" -G "Ninja Multi-Config" -DSENTLIST_TESTS=OFF \
+    -DSENTLIST_BENCHMARKS=OFF -DSENTLIST_ROSTER=OFF -DSENTLIST_EXAMPLES=OFF
+  for config in Debug Release; do
+    quiet cmake --build "$build" --config "$config"
+    quiet cmake --install "$build" --config "$config" --prefix "$work/multi-config-installed"
+  done
+  for name in libsentlistd.a libsentlist.a; do
+    [ -n "$(find "$work/multi-config-installed" -name "$name")" ] || fail "no $name installed"
+  done
+  consumer "$work/multi-config-debug" -DCMAKE_PREFIX_PATH="$work/multi-config-installed" \
+    -DCMAKE_BUILD_TYPE=Debug
+  grep -r -q 'libsentlistd\.a' "$work/multi-config-debug" --include=link.txt --include=build.ninja ||
+    fail "a Debug consumer does not link libsentlistd.a"
+  echo "multi-config: Debug and Release installed side by side"
+  ;;
+source-package)
+  # The source package of a clone with a build tree in it holds exactly what git tracks.
+  rm -rf "$work/source-clone"
+  quiet git clone -q "$source" "$work/source-clone"
+  build_library "$work/source-clone/build" -DSENTLIST_ROSTER=OFF
+  (cd "$work/source-clone/build" && quiet cpack --config CPackSourceConfig.cmake)
+  package="$work/source-clone/build/sentlist-$version.tar.gz"
+  [ -f "$package" ] || fail "no source package sentlist-$version.tar.gz"
+  packed=$(tar -tzf "$package" | grep -v '/$' | sed "s|^sentlist-$version/||" | sort)
+  tracked=$(git -C "$work/source-clone" ls-files | sort)
+  [ "$packed" = "$tracked" ] ||
+    fail "the source package differs from what git tracks: $(diff <(echo "$tracked") <(echo "$packed") | head -n 20)"
+  echo "source-package: exactly the $(wc -l <<<"$tracked") tracked files"
+  ;;
+presets)
+  # Each configure preset configures a clone, with what it promises in the cache.
+  rm -rf "$work/presets-clone"
+  quiet git clone -q "$source" "$work/presets-clone"
+  cd "$work/presets-clone"
+  presets=$(cmake --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs)
+  [ "$presets" = "default debug-sanitizers ci ci-clang" ] || fail "the presets are: $presets"
+  for preset in $presets; do
+    quiet env -u CXX -u CC cmake --preset "$preset"
+  done
+  cache() { sed -n "s/^$2:[A-Z]*=//p" "$work/presets-clone/$1/CMakeCache.txt"; }
+  [ "$(cache build SENTLIST_TESTS)" = ON ] || fail "default: tests are not on"
+  [ "$(cache build-sanitized CMAKE_BUILD_TYPE)" = Debug ] &&
+    cache build-sanitized CMAKE_CXX_FLAGS | grep -c -- '-fsanitize=address,undefined' >/dev/null ||
+    fail "debug-sanitizers: not a sanitized Debug build"
+  cache build-ci CMAKE_CXX_FLAGS | grep -c -- '-Werror' >/dev/null || fail "ci: warnings are not errors"
+  cache build-clang CMAKE_CXX_COMPILER | grep -c 'clang++' >/dev/null || fail "ci-clang: not clang++"
+  echo "presets: $presets configure as they say"
+  ;;
+reconfigure-asked)
+  # GoogleTest missing: the first configure turns the tests off and shows them off; set on
+  # again in the same build tree, they are asked for, and their absence an error.
+  build="$work/reconfigure-asked"
+  rm -rf "$build"
+  quiet cmake -S "$source" -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+  cmake -L -N "$build" | grep -c -x 'SENTLIST_TESTS:BOOL=OFF' >/dev/null || fail "cmake -L does not show SENTLIST_TESTS off"
+  if cmake "$build" -DSENTLIST_TESTS=ON >"$work/$route.log" 2>&1; then
+    fail "SENTLIST_TESTS=ON reconfigured without GoogleTest"
+  fi
+  grep -q "CMake Error" "$work/$route.log" || fail "no error for SENTLIST_TESTS=ON on reconfiguring"
+  echo "reconfigure-asked: off is shown off; on again without GoogleTest is an error"
   ;;
 *)
   fail "no route $route"
