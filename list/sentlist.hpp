@@ -780,7 +780,8 @@ public:
 
   // Exchanges the records of the two lists.
   void swap(list_of &other) noexcept {
-    list_of held(std::move(other));
+    list_of held;
+    list_splice(&held.sentinels_.tail, other.begin().at_, other.end().at_);
     list_splice(&other.sentinels_.tail, begin().at_, end().at_);
     list_splice(&sentinels_.tail, held.begin().at_, held.end().at_);
   }

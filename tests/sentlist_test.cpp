@@ -445,7 +445,6 @@ TEST(link, the_mutating_algorithms_move_values_and_leave_every_link) {
     void (*on_list)(entries &);
     void (*on_vector)(std::vector<int> &);
   };
-  auto is_even = [](int key) { return key % 2 == 0; };
   const algorithm cases[] = {
     {"iter_swap", [](entries &l) { std::iter_swap(l.begin(), std::next(l.begin())); },
      [](std::vector<int> &v) { std::iter_swap(v.begin(), std::next(v.begin())); }},
@@ -453,10 +452,11 @@ TEST(link, the_mutating_algorithms_move_values_and_leave_every_link) {
      [](std::vector<int> &v) { std::swap(v.front(), v.back()); }},
     {"remove_if",
      [](entries &l) {
-       std::remove_if(l.begin(), l.end(), [](const entry &e) { return e.key % 2 == 0; });
+       static_cast<void>(
+           std::remove_if(l.begin(), l.end(), [](const entry &e) { return e.key % 2 == 0; }));
      },
      [](std::vector<int> &v) {
-       std::remove_if(v.begin(), v.end(), [](int key) { return key % 2 == 0; });
+       static_cast<void>(std::remove_if(v.begin(), v.end(), [](int key) { return key % 2 == 0; }));
      }},
     {"reverse", [](entries &l) { std::reverse(l.begin(), l.end()); },
      [](std::vector<int> &v) { std::reverse(v.begin(), v.end()); }},
@@ -474,7 +474,6 @@ TEST(link, the_mutating_algorithms_move_values_and_leave_every_link) {
      [](std::vector<int> &v) { std::ranges::reverse(v); }},
 #endif
   };
-  static_cast<void>(is_even);
   for (const algorithm &c : cases) {
     SCOPED_TRACE(c.name);
     entry_shelf made;
@@ -734,6 +733,7 @@ TEST(list_of, moves_in_constant_time_and_leaves_the_source_empty) {
 
   std::vector<entries> many;
   for (int i = 0; i < 20; ++i) { // grows, moving every list each time
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation): growing is the point
     many.push_back(numbered(made, std::to_string(i % 10)));
   }
   for (int i = 0; i < 20; ++i) {
@@ -795,8 +795,10 @@ static_assert(
 TEST(ranges, take_and_find_do_not_count_the_list) {
   shelf made;
   items &l = made.make("1 2 3");
+#if !defined(__clang__) || __clang_major__ >= 15 // clang 14 cannot build libstdc++ 12's views
   auto first = l | std::views::take(1);
   EXPECT_EQ(contents(first), "1");
+#endif
   auto found = std::ranges::find(item_view(l.c_list()), 2, &item::key);
   EXPECT_EQ(found->key, 2);
   EXPECT_FALSE(std::ranges::empty(l));
@@ -812,8 +814,6 @@ TEST(list_of, removes_and_disposes) {
     const char *left;
     std::vector<int> disposed;
   };
-  auto keep = [](entry *) {};
-  static_cast<void>(keep);
   const removal cases[] = {
       {"clear_and_dispose",
        [](entries &l, std::vector<int> &d) {
