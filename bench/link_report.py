@@ -2,7 +2,8 @@
 """Runs the link benchmarks and prints, per case, sentlist::link through the C++ layer against
 a bare list_elem through the layer (insert and erase), and the checked walk over records with a
 sentlist::link against the raw link loop, all measured in the same run: medians of interleaved
-repetitions.
+repetitions, in CPU time (the benchmarks run on one thread, and CPU time leaves out the time the
+process waits on a shared machine).
 
 usage: bench/link_report.py [BUILD_DIR] [--repetitions N]
 """
@@ -26,7 +27,7 @@ def main():
     for row in json.loads(out)["benchmarks"]:
         if row.get("aggregate_name") == "median":
             name, n = row["run_name"].split("/")
-            ns_per_item[(name, int(n))] = row["real_time"] / int(n)
+            ns_per_item[(name, int(n))] = row["cpu_time"] / int(n)
 
     print("| operation | n | sentlist::link ns/record | bare list_elem ns/record | ratio |")
     print("|---|---:|---:|---:|---:|")

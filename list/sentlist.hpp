@@ -202,9 +202,12 @@ public:
       const basic_iterator<Member, Other, Record> &mutable_one) noexcept
       : at_(mutable_one.at_) {}
 
-  // The record here. At a sentinel there is none: checked as "is_interior (elem)".
+  // The record here. At a sentinel there is none: checked as "is_interior (elem)", with both
+  // links tested in one branch, which the chain of loads in a walk hides.
   reference operator*() const {
-    sentlist_detail::check(sentlist_detail::is_interior(at_), "is_interior (elem)");
+    sentlist_detail::check(at_ != nullptr && (static_cast<int>(at_->prev != nullptr) &
+                                              static_cast<int>(at_->next != nullptr)) != 0,
+                           "is_interior (elem)");
     return *record_of<Member, Record>(at_);
   }
 
