@@ -12,7 +12,7 @@ namespace {
 struct book {
   const char *title;
   int year;
-  list_elem shelf; // the link that puts a book on a shelf
+  sentlist::link shelf; // the link that puts a book on a shelf; a copied book is on none
 };
 
 using shelf = sentlist::list_of<&book::shelf>;
@@ -30,6 +30,10 @@ void print(const char *what, const shelf &books) {
 int main() {
   book books[] = {{"Emma", 1815, {}},    {"Dune", 1965, {}},        {"Ulysses", 1922, {}},
                   {"Beloved", 1987, {}}, {"Middlemarch", 1871, {}}, {"Dracula", 1897, {}}};
+  book persuasion{"Persuasion", 1817, {}};
+  book hobbit{"The Hobbit", 1937, {}};
+  // The shelves come after the books, so they go first: a book destroyed while on a shelf would
+  // end the program with "assertion `!is_linked (elem)' failed.".
   shelf reading;
   for (book &b : books) {
     reading.push_back(b);
@@ -71,11 +75,9 @@ int main() {
   print("lent", lent);
 
   // Inserting at a position found with <algorithm>, and at its place in order.
-  book persuasion{"Persuasion", 1817, {}};
   auto after_1850 =
       std::find_if(reading.begin(), reading.end(), [](const book &b) { return b.year > 1850; });
   reading.insert(after_1850, persuasion);
-  book hobbit{"The Hobbit", 1937, {}};
   lent.insert_ordered(hobbit, order);
   print("kept", reading);
   print("lent", lent);

@@ -237,6 +237,7 @@ void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *
 void list_unique(list *list, ::list *dup_list, list_less_cb *less, void *aux) {
   SENTLIST_ASSERT(list != nullptr, "list != NULL");
   SENTLIST_ASSERT(less != nullptr, "less != NULL");
+  SENTLIST_ASSERT(dup_list != list, "dup_list != list");
   if (list_empty(list)) {
     return;
   }

@@ -247,8 +247,9 @@ SENTLIST_API void list_insert_ordered(SENTLIST_LIST *list, list_elem *elem, list
 
 // Removes neighbouring duplicates: of each run of consecutive equal elements only the first
 // stays; the others go, in order, to the back of dup_list, or are merely unlinked when dup_list is
-// null. dup_list must be null or an initialised list other than list (not checked). Checks
-// "list != NULL", "less != NULL". Linear: at most two calls of less per neighbouring pair.
+// null. dup_list must be null or an initialised list other than list: duplicates appended to the
+// list being walked would be met again, and the walk need not end. Checks "list != NULL",
+// "less != NULL", "dup_list != list". Linear: at most two calls of less per neighbouring pair.
 SENTLIST_API void list_unique(SENTLIST_LIST *list, SENTLIST_LIST *dup_list, list_less_cb *less,
                               void *aux);
 

@@ -26,8 +26,13 @@ MISTAKE_COPY_LIST|deleted
 MISTAKE_ASSIGN_LIST|deleted
 MISTAKE_VECTOR_OF_LISTS|deleted
 MISTAKE_COPY_LIST_OF|deleted
-MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem data member
-MISTAKE_NOT_STANDARD_LAYOUT|the record must be standard-layout
+MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem or sentlist::link data member
+MISTAKE_VIRTUAL_BASE|the link lies in a virtual base of the record
+MISTAKE_NOT_DERIVED|the record must be the class that declares the link, or a class derived
+MISTAKE_MUTATE_CONST_LIST|discards qualifiers|not marked const
+MISTAKE_CONST_LIST_RECORD|read-only|const-qualified
+MISTAKE_CONST_ITERATOR_LINK|read-only|const-qualified
+MISTAKE_CONST_ITERATOR_TO_MUTABLE|conversion from|no viable conversion
 MISTAKE_CONST_RECORD|read-only|const-qualified
 TABLE
 exit "$failed"

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <cwchar>
 #include <deque>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -51,7 +54,6 @@ static_assert(!std::is_copy_constructible_v<list> && !std::is_move_constructible
 static_assert(!std::is_copy_assignable_v<list> && !std::is_move_assignable_v<list>);
 static_assert(std::is_standard_layout_v<list_elem> && sizeof(list_elem) == 2 * sizeof(void *));
 static_assert(std::is_trivially_copyable_v<list_elem>);
-static_assert(!std::is_copy_constructible_v<items> && !std::is_move_constructible_v<items>);
 
 using iterator = item_view::iterator;
 using const_iterator = item_view::const_iterator;
@@ -75,11 +77,16 @@ TEST(version, is_the_projects) {
   EXPECT_EQ(SENTLIST_VERSION_PATCH, EXPECTED_VERSION_PATCH);
 }
 
-// Items written as key and tag, "1a 2 3b"; they live as long as the shelf.
-class shelf {
+// Records written as key and tag, "1a 2 3b"; they live as long as the shelf, and outlive its
+// lists, which go first.
+template <auto Member>
+class basic_shelf {
 public:
-  items &make(const std::string &written) {
-    items &made = lists_.emplace_back();
+  using record = sentlist::record_t<Member>;
+  using list_type = sentlist::list_of<Member>;
+
+  list_type &make(const std::string &written) {
+    list_type &made = lists_.emplace_back();
     for (std::size_t at = 0; at < written.size();) {
       std::size_t end = written.find(' ', at);
       end = end == std::string::npos ? written.size() : end;
@@ -89,19 +96,26 @@ public:
     return made;
   }
 
-  item &add(const std::string &word) {
-    item &made = items_.emplace_back();
+  record &add(const std::string &word) {
+    record &made = records_.emplace_back();
     made.key = word[0] - '0';
     made.tag = word.size() > 1 ? word[1] : ' ';
     return made;
   }
 
+  const std::deque<record> &records() const {
+    return records_;
+  }
+
 private:
-  std::deque<items> lists_;
-  std::deque<item> items_;
+  std::deque<record> records_;
+  std::deque<list_type> lists_;
 };
 
-std::string written(const item &i) {
+using shelf = basic_shelf<&item::elem>;
+
+template <typename Record>
+std::string written(const Record &i) {
   std::string word(1, static_cast<char>('0' + i.key));
   if (i.tag != ' ') {
     word.push_back(i.tag);
@@ -112,13 +126,31 @@ std::string written(const item &i) {
 template <typename Range>
 std::string contents(const Range &range) {
   std::string words;
-  for (const item &i : range) {
+  for (const auto &i : range) {
     if (!words.empty()) {
       words.push_back(' ');
     }
     words.append(written(i));
   }
   return words;
+}
+
+// Every link of a C list both ways: each element's prev is the one before it and the walk from
+// the head reaches the tail. The number of elements, or -1 when a link is wrong.
+long well_linked(const list &l) {
+  const list_elem *before = &l.head;
+  long count = 0;
+  if (l.head.prev != nullptr || l.tail.next != nullptr) {
+    return -1;
+  }
+  for (const list_elem *e = l.head.next; e != &l.tail; e = e->next) {
+    if (e == nullptr || e->prev != before || count > 100000) {
+      return -1;
+    }
+    before = e;
+    ++count;
+  }
+  return l.tail.prev == before ? count : -1;
 }
 
 // ---- A range of records ----
@@ -294,11 +326,11 @@ TEST(view, a_capturing_lambda_is_asked_exactly_what_the_c_predicate_is) {
     items &c_dups = made.make("");
     items &cpp_dups = made.make("");
     list_unique(&c_list.c_list(), &c_dups.c_list(), c_less, &c_aux);
-    cpp_list.unique(lambda, cpp_dups);
+    cpp_list.unique_by_less(lambda, cpp_dups);
     c_list.push_back(made.add("2="));
     cpp_list.push_back(made.add("2="));
     list_unique(&c_list.c_list(), nullptr, c_less, &c_aux);
-    cpp_list.unique(lambda);
+    cpp_list.unique_by_less(lambda);
 
     EXPECT_EQ(by_lambda, by_c);
     EXPECT_EQ(contents(cpp_list), contents(c_list));
@@ -351,6 +383,800 @@ TEST(failure, a_hook_that_fails_a_check_ends_with_the_first_message) {
   });
   EXPECT_EQ(child.status, 255);
   EXPECT_EQ(child.output, "flushed assertion `is_head (elem) || is_interior (elem)' failed.");
+}
+
+// ---- Records whose link knows when it is unlinked ----
+
+struct entry {
+  int key;
+  char tag;
+  sentlist::link link;
+};
+
+using entries = sentlist::list_of<&entry::link>;
+using entry_shelf = basic_shelf<&entry::link>;
+
+bool operator<(const entry &a, const entry &b) {
+  return a.key < b.key;
+}
+bool operator==(const entry &a, const entry &b) {
+  return a.key == b.key;
+}
+
+static_assert(std::is_same_v<sentlist::record_t<&entry::link>, entry>);
+static_assert(std::is_base_of_v<list_elem, sentlist::link>);
+static_assert(std::is_standard_layout_v<sentlist::link> &&
+              sizeof(sentlist::link) == sizeof(list_elem));
+static_assert(std::is_copy_constructible_v<entry> && std::is_copy_assignable_v<entry>);
+
+// The records of l, in list order, as their places in the shelf.
+std::vector<const entry *> places(const entries &l) {
+  std::vector<const entry *> found;
+  for (const entry &e : l) {
+    found.push_back(&e);
+  }
+  return found;
+}
+
+TEST(link, is_unlinked_when_made_and_copies_leave_links_alone) {
+  entry_shelf made;
+  entries &l = made.make("1 2");
+  entry &one = l.front();
+  entry &two = l.back();
+  EXPECT_TRUE(one.link.is_linked());
+  entry copy = one;
+  EXPECT_FALSE(copy.link.is_linked());
+  EXPECT_EQ(copy.key, 1);
+  entry fresh{};
+  EXPECT_FALSE(fresh.link.is_linked());
+  one = two; // the value, not the place
+  EXPECT_EQ(one.key, 2);
+  one = fresh;
+  EXPECT_EQ(well_linked(l.c_list()), 2);
+  EXPECT_EQ(places(l), (std::vector<const entry *>{&one, &two}));
+  fresh = two;
+  EXPECT_FALSE(fresh.link.is_linked());
+}
+
+// The standard algorithms move values between records that stay where they are in the list.
+TEST(link, the_mutating_algorithms_move_values_and_leave_every_link) {
+  struct algorithm {
+    const char *name;
+    void (*on_list)(entries &);
+    void (*on_vector)(std::vector<int> &);
+  };
+  const algorithm cases[] = {
+    {"iter_swap", [](entries &l) { std::iter_swap(l.begin(), std::next(l.begin())); },
+     [](std::vector<int> &v) { std::iter_swap(v.begin(), std::next(v.begin())); }},
+    {"swap", [](entries &l) { std::swap(l.front(), l.back()); },
+     [](std::vector<int> &v) { std::swap(v.front(), v.back()); }},
+    {"remove_if",
+     [](entries &l) {
+       static_cast<void>(
+           std::remove_if(l.begin(), l.end(), [](const entry &e) { return e.key % 2 == 0; }));
+     },
+     [](std::vector<int> &v) {
+       static_cast<void>(std::remove_if(v.begin(), v.end(), [](int key) { return key % 2 == 0; }));
+     }},
+    {"reverse", [](entries &l) { std::reverse(l.begin(), l.end()); },
+     [](std::vector<int> &v) { std::reverse(v.begin(), v.end()); }},
+    {"stable_partition",
+     [](entries &l) {
+       std::stable_partition(l.begin(), l.end(), [](const entry &e) { return e.key % 2 == 0; });
+     },
+     [](std::vector<int> &v) {
+       std::stable_partition(v.begin(), v.end(), [](int key) { return key % 2 == 0; });
+     }},
+    {"rotate", [](entries &l) { std::rotate(l.begin(), std::next(l.begin(), 2), l.end()); },
+     [](std::vector<int> &v) { std::rotate(v.begin(), std::next(v.begin(), 2), v.end()); }},
+#if __cplusplus >= 202002L
+    {"ranges::reverse", [](entries &l) { std::ranges::reverse(l); },
+     [](std::vector<int> &v) { std::ranges::reverse(v); }},
+#endif
+  };
+  for (const algorithm &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &l = made.make("1 2 3 4 5");
+    std::vector<const entry *> before = places(l);
+    std::vector<int> expected = {1, 2, 3, 4, 5};
+    c.on_list(l);
+    c.on_vector(expected);
+    EXPECT_EQ(well_linked(l.c_list()), 5);
+    EXPECT_EQ(places(l), before);
+    std::vector<int> keys;
+    for (const entry &e : l) {
+      keys.push_back(e.key);
+    }
+    EXPECT_EQ(keys, expected);
+  }
+}
+
+// What the layer unlinks it leaves unlinked.
+TEST(link, the_layers_removals_leave_records_unlinked) {
+  struct removal {
+    const char *name;
+    void (*remove)(entries &);
+    const char *left;
+  };
+  const removal cases[] = {
+      {"erase", [](entries &l) { l.erase(std::next(l.begin())); }, "1 2b 3"},
+      {"erase a run", [](entries &l) { l.erase(std::next(l.begin()), std::prev(l.end())); }, "1 3"},
+      {"pop_front", [](entries &l) { l.pop_front(); }, "2 2b 3"},
+      {"pop_back", [](entries &l) { l.pop_back(); }, "1 2 2b"},
+      {"clear", [](entries &l) { l.clear(); }, ""},
+      {"remove_if",
+       [](entries &l) { EXPECT_EQ(l.remove_if([](const entry &e) { return e.key == 2; }), 2U); },
+       "1 3"},
+      {"unique", [](entries &l) { l.unique(); }, "1 2 3"},
+      {"unique_by_less into no list", [](entries &l) { l.unique_by_less(std::less<entry>()); },
+       "1 2 3"},
+      {"moved from", [](entries &l) { entries taken(std::move(l)); }, ""},
+      {"assigned to",
+       [](entries &l) {
+         entries other;
+         l = std::move(other);
+       },
+       ""},
+  };
+  for (const removal &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &l = made.make("1 2 2b 3");
+    c.remove(l);
+    EXPECT_EQ(contents(l), c.left);
+    std::vector<const entry *> kept = places(l);
+    for (const entry &e : made.records()) {
+      bool in_list = std::find(kept.begin(), kept.end(), &e) != kept.end();
+      EXPECT_EQ(e.link.is_linked(), in_list) << written(e);
+    }
+  }
+}
+
+TEST(link, a_list_that_goes_leaves_its_records_unlinked) {
+  entry records[3] = {};
+  {
+    entries l;
+    for (entry &e : records) {
+      l.push_back(e);
+    }
+    EXPECT_TRUE(records[1].link.is_linked());
+  }
+  for (const entry &e : records) {
+    EXPECT_FALSE(e.link.is_linked());
+  }
+}
+
+// ---- Misuse that only corrupts in the peers ends the process here ----
+
+TEST(link, misuse_ends_the_process_with_the_librarys_message) {
+  struct misuse {
+    const char *what;
+    void (*act)(entry_shelf &, entries &);
+    const char *condition;
+  };
+  const misuse cases[] = {
+      {"pushing a record that is in the list",
+       [](entry_shelf &, entries &l) { l.push_back(l.back()); }, "!is_linked (elem)"},
+      {"pushing a record that is in another list",
+       [](entry_shelf &made, entries &l) { made.make("").push_front(l.front()); },
+       "!is_linked (elem)"},
+      {"inserting a linked record", [](entry_shelf &, entries &l) { l.insert(l.end(), l.front()); },
+       "!is_linked (elem)"},
+      {"inserting a linked record in order",
+       [](entry_shelf &, entries &l) { l.insert_ordered(l.front(), std::less<entry>()); },
+       "!is_linked (elem)"},
+      {"erasing an unlinked record",
+       [](entry_shelf &made, entries &l) { l.erase(l.iterator_to(made.add("9"))); },
+       "is_linked (elem)"},
+      {"erasing a record twice",
+       [](entry_shelf &, entries &l) {
+         auto first = l.begin();
+         l.erase(first);
+         l.erase(first);
+       },
+       "is_linked (elem)"},
+      {"destroying a linked record",
+       [](entry_shelf &, entries &l) {
+         entry doomed{};
+         l.push_back(doomed);
+       },
+       "!is_linked (elem)"},
+      {"unique into the list itself",
+       [](entry_shelf &, entries &l) { l.unique_by_less(std::less<entry>(), l); },
+       "dup_list != list"},
+      {"splicing a list into itself", [](entry_shelf &, entries &l) { l.splice(l.begin(), l); },
+       "other != list"},
+  };
+  for (const misuse &c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_assertion(
+        [&c] {
+          entry_shelf made;
+          entries &l = made.make("1 1 2");
+          c.act(made, l);
+          std::printf("went on: %s", contents(l).c_str());
+        },
+        c.condition);
+  }
+}
+
+bool by_key(const list_elem *a, const list_elem *b, void *) {
+  return sentlist::record_of<&item::elem>(a)->key < sentlist::record_of<&item::elem>(b)->key;
+}
+
+TEST(link, the_c_interface_refuses_unique_into_the_list_itself) {
+  expect_assertion(
+      [] {
+        shelf made;
+        items &l = made.make("1 1");
+        list_unique(&l.c_list(), &l.c_list(), by_key, nullptr);
+      },
+      "dup_list != list");
+}
+
+// ---- const ----
+
+template <typename List, typename = void>
+struct can_push_back : std::false_type {};
+template <typename List>
+struct can_push_back<List, std::void_t<decltype(std::declval<List>().push_back(
+                               std::declval<typename std::remove_reference_t<List>::reference>()))>>
+    : std::true_type {};
+
+template <typename List, typename = void>
+struct can_erase : std::false_type {};
+template <typename List>
+struct can_erase<List,
+                 std::void_t<decltype(std::declval<List>().erase(std::declval<List>().begin()))>>
+    : std::true_type {};
+
+template <typename List, typename = void>
+struct can_sort : std::false_type {};
+template <typename List>
+struct can_sort<List, std::void_t<decltype(std::declval<List>().sort())>> : std::true_type {};
+
+template <typename List, typename = void>
+struct can_clear : std::false_type {};
+template <typename List>
+struct can_clear<List, std::void_t<decltype(std::declval<List>().clear())>> : std::true_type {};
+
+template <typename List, typename = void>
+struct can_pop : std::false_type {};
+template <typename List>
+struct can_pop<List, std::void_t<decltype(std::declval<List>().pop_front())>> : std::true_type {};
+
+template <typename List, typename = void>
+struct can_reverse : std::false_type {};
+template <typename List>
+struct can_reverse<List, std::void_t<decltype(std::declval<List>().reverse())>> : std::true_type {};
+
+template <typename List>
+constexpr bool mutable_through =
+    can_push_back<List>::value || can_erase<List>::value || can_sort<List>::value ||
+    can_clear<List>::value || can_pop<List>::value || can_reverse<List>::value;
+
+static_assert(can_push_back<entries &>::value && can_erase<entries &>::value &&
+              can_sort<entries &>::value && can_clear<entries &>::value &&
+              can_pop<entries &>::value && can_reverse<entries &>::value);
+static_assert(!mutable_through<const entries &>);
+static_assert(!mutable_through<const items &>);
+// A view's const is std::span's: a const view still changes the list it shows.
+static_assert(can_push_back<const item_view &>::value && can_sort<const item_view &>::value);
+
+using entry_iterator = entries::iterator;
+using entry_const_iterator = entries::const_iterator;
+static_assert(
+    std::is_same_v<decltype(std::declval<const entries &>().begin()), entry_const_iterator>);
+static_assert(std::is_same_v<decltype(*std::declval<const entries &>().begin()), const entry &>);
+static_assert(std::is_same_v<decltype(std::declval<const entries &>().front()), const entry &>);
+static_assert(std::is_same_v<decltype(std::declval<const entries &>().max(std::less<entry>())),
+                             const entry *>);
+static_assert(std::is_same_v<decltype(std::declval<entries &>().max(std::less<entry>())), entry *>);
+static_assert(std::is_same_v<decltype(std::declval<const entries &>().c_list()), const list &>);
+static_assert(
+    std::is_same_v<decltype(std::declval<entries &>().iterator_to(std::declval<const entry &>())),
+                   entry_const_iterator>);
+static_assert(std::is_same_v<decltype(entries::s_iterator_to(std::declval<const entry &>())),
+                             entry_const_iterator>);
+static_assert(
+    std::is_same_v<decltype(entries::s_iterator_to(std::declval<entry &>())), entry_iterator>);
+static_assert(
+    std::is_same_v<decltype(std::declval<entry_const_iterator>().elem()), const list_elem *>);
+static_assert(std::is_same_v<decltype(std::declval<entry_iterator>().elem()), list_elem *>);
+#if __cplusplus >= 202002L
+static_assert(std::is_same_v<decltype(std::ranges::cbegin(std::declval<const entries &>())),
+                             entry_const_iterator>);
+static_assert(std::is_same_v<std::ranges::iterator_t<const entries>, entry_const_iterator>);
+#endif
+
+TEST(const_list, gives_const_records_at_the_same_places) {
+  entry_shelf made;
+  entries &l = made.make("3 1 2");
+  const entries &seen = l;
+  EXPECT_EQ(&seen.front(), &l.front());
+  EXPECT_EQ(&*seen.iterator_to(l.back()), &l.back());
+  EXPECT_EQ(seen.max(std::less<entry>()), &l.front());
+  EXPECT_EQ(seen.min(std::less<entry>())->key, 1);
+  EXPECT_EQ(contents(seen), "3 1 2");
+  EXPECT_EQ(std::distance(seen.rbegin(), seen.rend()), 3);
+}
+
+// ---- A list that holds its sentinels ----
+
+static_assert(std::is_standard_layout_v<items> && std::is_standard_layout_v<entries>);
+static_assert(sizeof(items) == sizeof(list) && sizeof(entries) == sizeof(list));
+static_assert(std::is_nothrow_move_constructible_v<entries> &&
+              std::is_nothrow_move_assignable_v<entries> && std::is_nothrow_swappable_v<entries>);
+static_assert(!std::is_copy_constructible_v<entries> && !std::is_copy_assignable_v<entries>);
+static_assert(!std::is_assignable_v<item_view &, items &>); // a list is not a view to re-point
+
+// A record that holds a list can itself be on a list.
+struct department {
+  const char *name;
+  entries staff;
+  sentlist::link in_company;
+};
+static_assert(std::is_standard_layout_v<department>);
+
+entries numbered(entry_shelf &made, const std::string &written) {
+  entries fresh;
+  fresh.splice(fresh.end(), made.make(written));
+  return fresh; // a named list, moved out
+}
+
+TEST(list_of, moves_in_constant_time_and_leaves_the_source_empty) {
+  entry_shelf made;
+  entries l = numbered(made, "1 2 3");
+  EXPECT_EQ(contents(l), "1 2 3");
+  EXPECT_EQ(well_linked(l.c_list()), 3);
+
+  std::vector<entries> many;
+  for (int i = 0; i < 20; ++i) { // grows, moving every list each time
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation): growing is the point
+    many.push_back(numbered(made, std::to_string(i % 10)));
+  }
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(contents(many[static_cast<std::size_t>(i)]), std::to_string(i % 10));
+    EXPECT_EQ(well_linked(many[static_cast<std::size_t>(i)].c_list()), 1);
+  }
+
+  entries taken(std::move(l));
+  EXPECT_TRUE(l.empty()); // NOLINT(bugprone-use-after-move): left empty, by design
+  EXPECT_EQ(well_linked(l.c_list()), 0);
+  EXPECT_EQ(contents(taken), "1 2 3");
+  entries &other = made.make("7 8");
+  entry &seven = other.front();
+  taken = std::move(other);
+  EXPECT_EQ(contents(taken), "7 8");
+  EXPECT_TRUE(other.empty()); // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(seven.link.is_linked());
+
+  entries &nine = made.make("9");
+  swap(taken, nine);
+  EXPECT_EQ(contents(taken), "9");
+  EXPECT_EQ(contents(nine), "7 8");
+  taken.swap(l);
+  EXPECT_EQ(contents(l), "9");
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(well_linked(l.c_list()) + well_linked(nine.c_list()) + well_linked(taken.c_list()), 3);
+}
+
+TEST(list_of, a_record_holding_a_list_is_listed) {
+  entry_shelf made;
+  std::deque<department> departments;
+  sentlist::list_of<&department::in_company> company;
+  for (const char *name : {"sales", "research"}) {
+    department &d = departments.emplace_back();
+    d.name = name;
+    d.staff = numbered(made, "1 2");
+    company.push_back(d);
+  }
+  EXPECT_EQ(company.size(), 2U);
+  EXPECT_EQ(contents(company.back().staff), "1 2");
+  company.clear();
+}
+
+// ---- Ranges (C++20) ----
+
+#if __cplusplus >= 202002L
+static_assert(std::ranges::bidirectional_range<entries>);
+static_assert(std::ranges::bidirectional_range<const entries>);
+static_assert(std::ranges::common_range<entries>);
+static_assert(!std::ranges::sized_range<items> && !std::ranges::sized_range<const items>);
+static_assert(!std::ranges::sized_range<item_view> && !std::ranges::sized_range<entries>);
+static_assert(!std::ranges::view<items> && !std::ranges::borrowed_range<items>);
+static_assert(std::ranges::view<item_view> && std::ranges::borrowed_range<item_view>);
+static_assert(std::ranges::viewable_range<items &>);
+static_assert(
+    std::is_same_v<decltype(std::ranges::find(item_view(std::declval<list &>()), 1, &item::key)),
+                   item_view::iterator>); // not dangling
+
+TEST(ranges, take_and_find_do_not_count_the_list) {
+  shelf made;
+  items &l = made.make("1 2 3");
+#if !defined(__clang__) || __clang_major__ >= 15 // clang 14 cannot build libstdc++ 12's views
+  auto first = l | std::views::take(1);
+  EXPECT_EQ(contents(first), "1");
+#endif
+  auto found = std::ranges::find(item_view(l.c_list()), 2, &item::key);
+  EXPECT_EQ(found->key, 2);
+  EXPECT_FALSE(std::ranges::empty(l));
+}
+#endif
+
+// ---- The members of a mature intrusive list ----
+
+TEST(list_of, removes_and_disposes) {
+  struct removal {
+    const char *name;
+    void (*remove)(entries &, std::vector<int> &disposed);
+    const char *left;
+    std::vector<int> disposed;
+  };
+  const removal cases[] = {
+      {"clear_and_dispose",
+       [](entries &l, std::vector<int> &d) {
+         l.clear_and_dispose([&d](entry *e) { d.push_back(e->key); });
+       },
+       "",
+       {1, 2, 3, 4}},
+      {"remove_and_dispose_if",
+       [](entries &l, std::vector<int> &d) {
+         EXPECT_EQ(l.remove_and_dispose_if([](const entry &e) { return e.key % 2 == 0; },
+                                           [&d](entry *e) { d.push_back(e->key); }),
+                   2U);
+       },
+       "1 3",
+       {2, 4}},
+      {"erase_and_dispose",
+       [](entries &l, std::vector<int> &d) {
+         auto after =
+             l.erase_and_dispose(std::next(l.begin()), [&d](entry *e) { d.push_back(e->key); });
+         EXPECT_EQ(after->key, 3);
+       },
+       "1 3 4",
+       {2}},
+      {"erase_and_dispose a run",
+       [](entries &l, std::vector<int> &d) {
+         auto last = std::prev(l.end());
+         EXPECT_EQ(l.erase_and_dispose(l.begin(), last, [&d](entry *e) { d.push_back(e->key); }),
+                   last);
+       },
+       "4",
+       {1, 2, 3}},
+      {"erase a run", [](entries &l, std::vector<int> &) { l.erase(l.begin(), l.end()); }, "", {}},
+  };
+  for (const removal &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &l = made.make("1 2 3 4");
+    std::vector<int> disposed;
+    c.remove(l, disposed);
+    EXPECT_EQ(contents(l), c.left);
+    EXPECT_EQ(disposed, c.disposed);
+    EXPECT_EQ(well_linked(l.c_list()), static_cast<long>(l.size()));
+  }
+}
+
+TEST(list_of, a_disposer_may_free_the_record) {
+  entries l;
+  for (int key = 0; key < 4; ++key) {
+    l.push_back(*new entry{key, ' ', {}}); // NOLINT: owned by the list's disposer below
+  }
+  l.remove_and_dispose_if([](const entry &e) { return e.key == 2; }, std::default_delete<entry>());
+  EXPECT_EQ(contents(l), "0 1 3");
+  l.clear_and_dispose(std::default_delete<entry>());
+  EXPECT_TRUE(l.empty());
+}
+
+TEST(list_of, splices_from_another_list) {
+  struct splicing {
+    const char *name;
+    void (*splice)(entries &to, entries &from);
+    const char *to;
+    const char *from;
+  };
+  const splicing cases[] = {
+      {"all of it", [](entries &to, entries &from) { to.splice(std::next(to.begin()), from); },
+       "1 7 8 9 2", ""},
+      {"all of an empty list",
+       [](entries &to, entries &from) {
+         from.clear();
+         to.splice(to.begin(), from);
+       },
+       "1 2", ""},
+      {"one record",
+       [](entries &to, entries &from) { to.splice(to.end(), from, std::next(from.begin())); },
+       "1 2 8", "7 9"},
+      {"a run",
+       [](entries &to, entries &from) {
+         to.splice(to.begin(), from, std::next(from.begin()), from.end());
+       },
+       "8 9 1 2", "7"},
+      {"one record ahead of itself",
+       [](entries &, entries &from) { from.splice(from.begin(), from, from.begin()); }, "1 2",
+       "7 8 9"},
+      {"one record ahead of its successor",
+       [](entries &, entries &from) { from.splice(std::next(from.begin()), from, from.begin()); },
+       "1 2", "7 8 9"},
+      {"one record within its list",
+       [](entries &, entries &from) { from.splice(from.begin(), from, std::prev(from.end())); },
+       "1 2", "9 7 8"},
+  };
+  for (const splicing &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &to = made.make("1 2");
+    entries &from = made.make("7 8 9");
+    c.splice(to, from);
+    EXPECT_EQ(contents(to), c.to);
+    EXPECT_EQ(contents(from), c.from);
+    EXPECT_EQ(well_linked(to.c_list()), static_cast<long>(to.size()));
+    EXPECT_EQ(well_linked(from.c_list()), static_cast<long>(from.size()));
+  }
+}
+
+TEST(list_of, merges_stably_in_one_walk) {
+  entry_shelf made;
+  entries &into = made.make("1a 3a 3b 5a");
+  entries &from = made.make("0b 1b 3c 6b 7b");
+  int calls = 0;
+  into.merge(from, [&calls](const entry &a, const entry &b) {
+    ++calls;
+    return a.key < b.key;
+  });
+  EXPECT_EQ(contents(into), "0b 1a 1b 3a 3b 3c 5a 6b 7b");
+  EXPECT_TRUE(from.empty());
+  EXPECT_LE(calls, 9 - 1);
+  EXPECT_EQ(well_linked(into.c_list()), 9);
+  entries &more = made.make("2c 4c");
+  into.merge(more); // operator<
+  EXPECT_EQ(contents(into), "0b 1a 1b 2c 3a 3b 3c 4c 5a 6b 7b");
+  into.merge(into);
+  EXPECT_EQ(well_linked(into.c_list()), 11);
+}
+
+TEST(list_of, sorts_and_removes_duplicates_by_the_records_own_operators) {
+  entry_shelf made;
+  entries &l = made.make("3a 1a 3b 2a 1b 3c 3d");
+  l.sort();
+  EXPECT_EQ(contents(l), "1a 1b 2a 3a 3b 3c 3d");
+  l.unique();
+  EXPECT_EQ(contents(l), "1a 2a 3a");
+}
+
+// unique takes an equivalence, as std::list::unique does; unique_by_less a strict ordering.
+TEST(list_of, unique_takes_an_equivalence_and_unique_by_less_an_ordering) {
+  entry_shelf made;
+  entries &l = made.make("1a 1b 2a 2b 3a 3b 3c");
+  std::vector<std::pair<std::string, std::string>> asked;
+  l.unique([&asked](const entry &kept, const entry &next) {
+    asked.emplace_back(written(kept), written(next));
+    return kept.key == next.key;
+  });
+  EXPECT_EQ(contents(l), "1a 2a 3a");
+  EXPECT_EQ(
+      asked,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"1a", "1b"}, {"1a", "2a"}, {"2a", "2b"}, {"2a", "3a"}, {"3a", "3b"}, {"3a", "3c"}}));
+  entries &m = made.make("1a 1b 2a 2b 2c");
+  entries &duplicates = made.make("9");
+  m.unique_by_less([](const entry &a, const entry &b) { return a.key < b.key; }, duplicates);
+  EXPECT_EQ(contents(m), "1a 2a");
+  EXPECT_EQ(contents(duplicates), "9 1b 2b 2c");
+}
+
+TEST(list_of, iterator_to_and_s_iterator_to_find_a_record_in_constant_time) {
+  entry_shelf made;
+  entries &l = made.make("1 2 3");
+  entry &two = *std::next(l.begin());
+  EXPECT_EQ(entries::s_iterator_to(two), std::next(l.begin()));
+  EXPECT_EQ(l.iterator_to(two), std::next(l.begin()));
+  const entry &constant = two;
+  EXPECT_EQ(entries::s_iterator_to(constant), std::next(l.cbegin()));
+}
+
+// ---- Records the peers accept ----
+
+// Private data, members that are not standard-layout, a link declared in a base class.
+class account {
+public:
+  explicit account(int balance) : balance_(balance) {}
+  int balance() const {
+    return balance_;
+  }
+  sentlist::link link;
+
+private:
+  int balance_;
+  std::function<void()> on_change;
+  std::map<int, int> history;
+  std::unique_ptr<int> owner;
+};
+
+struct listed {
+  virtual ~listed() = default;
+  sentlist::link link;
+};
+
+struct shape : listed {
+  explicit shape(int sides) : sides(sides) {}
+  int sides;
+};
+
+struct labelled_shape : std::string, shape {
+  labelled_shape(const char *label, int sides) : std::string(label), shape(sides) {}
+};
+
+TEST(records, any_record_with_its_link_at_a_fixed_offset) {
+  static_assert(!std::is_standard_layout_v<account> && !std::is_standard_layout_v<shape>);
+  std::deque<account> accounts;
+  sentlist::list_of<&account::link> ledger;
+  for (int balance : {30, 10, 20}) {
+    ledger.push_back(accounts.emplace_back(balance));
+  }
+  ledger.sort([](const account &a, const account &b) { return a.balance() < b.balance(); });
+  std::vector<int> balances;
+  for (const account &a : ledger) {
+    balances.push_back(a.balance());
+  }
+  EXPECT_EQ(balances, (std::vector<int>{10, 20, 30}));
+  ledger.clear();
+
+  std::deque<labelled_shape> shapes;
+  sentlist::list_of<&listed::link, labelled_shape> drawing;
+  shapes.emplace_back("triangle", 3);
+  shapes.emplace_back("square", 4);
+  for (labelled_shape &s : shapes) {
+    drawing.push_front(s);
+  }
+  EXPECT_EQ(drawing.front(), "square");
+  EXPECT_EQ(drawing.back().sides, 3);
+  auto *second = sentlist::record_of<&listed::link, labelled_shape>(&shapes[1].link);
+  EXPECT_EQ(second, &shapes[1]);
+  EXPECT_NE(static_cast<const void *>(&shapes[1].link), static_cast<const void *>(&shapes[1]));
+  sentlist::view<&listed::link, labelled_shape> seen(drawing.c_list());
+  EXPECT_EQ(
+      seen.max([](const labelled_shape &a, const labelled_shape &b) { return a.sides < b.sides; })
+          ->sides,
+      4);
+  drawing.clear();
+}
+
+// ---- Exceptions ----
+
+// Every predicate call of an operation can throw: afterwards every record is either linked
+// exactly once, in one of the lists, with every link right both ways, or (for what the
+// operation removed) unlinked.
+struct thrown {};
+
+struct thrower {
+  int calls = 0;
+  int at = -1; // the call that throws; -1 for none
+  void call() {
+    if (calls++ == at) {
+      throw thrown();
+    }
+  }
+};
+
+TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
+  struct operation {
+    const char *name;
+    void (*run)(entries &l, entries &other, entry &spare, thrower &t);
+  };
+  const operation cases[] = {
+      {"sort",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.sort([&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+      {"insert_ordered",
+       [](entries &l, entries &, entry &spare, thrower &t) {
+         l.insert_ordered(spare, [&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+      {"unique",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.unique([&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key == b.key;
+         });
+       }},
+      {"unique_by_less",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.unique_by_less([&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+      {"unique_by_less with duplicates",
+       [](entries &l, entries &other, entry &, thrower &t) {
+         l.unique_by_less(
+             [&t](const entry &a, const entry &b) {
+               t.call();
+               return a.key < b.key;
+             },
+             other);
+       }},
+      {"merge",
+       [](entries &l, entries &other, entry &, thrower &t) {
+         l.merge(other, [&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+      {"remove_if",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.remove_if([&t](const entry &e) {
+           t.call();
+           return e.key % 2 == 1;
+         });
+       }},
+      {"min",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.min([&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+      {"max",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.max([&t](const entry &a, const entry &b) {
+           t.call();
+           return a.key < b.key;
+         });
+       }},
+  };
+  for (const operation &c : cases) {
+    thrower counted;
+    {
+      entry_shelf made;
+      c.run(made.make("3 1 4 1 5 9 2 6 5 3"), made.make("1 2 2 7"), made.add("4"), counted);
+    }
+    ASSERT_GT(counted.calls, 2) << c.name;
+    for (int at = 0; at < counted.calls; ++at) {
+      SCOPED_TRACE(std::string(c.name) + ", throwing at call " + std::to_string(at));
+      entry_shelf made;
+      entries &l = made.make("3 1 4 1 5 9 2 6 5 3");
+      entries &other = made.make("1 2 2 7");
+      entry &spare = made.add("4");
+      thrower t;
+      t.at = at;
+      EXPECT_THROW(c.run(l, other, spare, t), thrown);
+      long in_lists = well_linked(l.c_list()) + well_linked(other.c_list());
+      std::vector<const entry *> linked = places(l);
+      std::vector<const entry *> in_other = places(other);
+      linked.insert(linked.end(), in_other.begin(), in_other.end());
+      std::sort(linked.begin(), linked.end());
+      EXPECT_EQ(std::adjacent_find(linked.begin(), linked.end()), linked.end());
+      long unlinked = 0;
+      for (const entry &e : made.records()) {
+        bool listed_once = std::binary_search(linked.begin(), linked.end(), &e);
+        EXPECT_EQ(e.link.is_linked(), listed_once) << written(e);
+        unlinked += listed_once ? 0 : 1;
+      }
+      EXPECT_EQ(in_lists + unlinked, static_cast<long>(made.records().size()));
+    }
+  }
+}
+
+// ---- What the README promises ----
+
+// A failed check in GoogleTest: the process ends with status 255, the message on standard
+// output, which a death test does not read.
+TEST(readme, a_failed_check_is_expected_with_exited_with_code_255) {
+  EXPECT_EXIT(
+      {
+        entries l;
+        l.pop_front();
+      },
+      testing::ExitedWithCode(255), "");
 }
 
 } // namespace

@@ -28,7 +28,10 @@ using namespace std;
 #endif
 
 #include <cstdio>
+#include <functional>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 static int failed_checks = 0;
 
@@ -98,10 +101,34 @@ void c_interface(number (&numbers)[4]) {
   CHECK(list_size(&l) == 2);
 }
 
+struct entry {
+  int value;
+  sentlist::link link;
+  bool operator<(const entry &other) const {
+    return value < other.value;
+  }
+  bool operator==(const entry &other) const {
+    return value == other.value;
+  }
+};
+
+struct base_entry : entry {};
+
+#if __cplusplus >= 202002L
+constinit
+#endif
+    sentlist::list_of<&entry::link>
+        registry; // ready before any initialiser runs
+
 void cpp_layer(number (&numbers)[4]) {
   using record = sentlist::record_t<&number::elem>;
   static_assert(sizeof(sentlist::link_traits<&number::elem>::record) == sizeof(record));
+  static_assert(!sentlist::link_traits<&number::elem>::knows_unlinked &&
+                sentlist::link_traits<&entry::link>::knows_unlinked);
+  static_assert(std::is_same_v<sentlist::link_traits<&entry::link>::link_type, sentlist::link>);
   CHECK(sentlist::link_offset<&number::elem>() > 0);
+  CHECK(
+      (sentlist::link_offset<&entry::link, base_entry>() == sentlist::link_offset<&entry::link>()));
   const list_elem *const_link =
       sentlist::link_of<&number::elem>(static_cast<const number &>(numbers[0]));
   CHECK(sentlist::record_of<&number::elem>(const_link) == &numbers[0]);
@@ -119,6 +146,7 @@ void cpp_layer(number (&numbers)[4]) {
   CHECK(std::distance(view.rbegin(), view.rend()) == 4 && &*view.crbegin() == &numbers[3] &&
         view.crend() == view.rend());
   CHECK(view.iterator_to(numbers[1]) == std::next(view.begin()));
+  CHECK(sentlist::view<&number::elem>::s_iterator_to(numbers[1]) == std::next(view.begin()));
   CHECK(first.elem() == sentlist::link_of<&number::elem>(numbers[0]) &&
         first->value == numbers[0].value);
   view.erase(view.insert(view.end(), view.pop_front()));
@@ -128,10 +156,71 @@ void cpp_layer(number (&numbers)[4]) {
   auto by_value = [](const number &a, const number &b) { return a.value < b.value; };
   view.sort(by_value);
   sentlist::list_of<&number::elem> duplicates;
-  view.unique(by_value, duplicates);
-  view.unique(by_value);
+  view.unique_by_less(by_value, sentlist::view<&number::elem>(duplicates.c_list()));
+  view.unique_by_less(by_value);
+  view.unique([](const number &a, const number &b) { return a.value == b.value; });
   view.insert_ordered(numbers[0], by_value);
   CHECK(view.max(by_value) != nullptr && view.min(by_value) == &numbers[0]);
+  sentlist::view<&number::elem> other(duplicates.c_list());
+  view.splice(view.end(), other);
+  view.splice(view.end(), other, view.begin());
+  view.splice(view.end(), other, view.begin(), std::next(view.begin()));
+  view.merge(other, by_value);
+  view.remove_if([](const number &n) { return n.value > 3; });
+  view.remove_and_dispose_if([](const number &n) { return n.value > 2; }, [](number *) {});
+  view.erase(view.begin(), std::next(view.begin()));
+  view.erase_and_dispose(view.begin(), [](number *) {});
+  view.erase_and_dispose(view.begin(), view.end(), [](number *) {});
+  view.clear_and_dispose([](number *) {});
+  view.clear();
+  CHECK(view.empty());
+
+  entry entries[4] = {{3, {}}, {1, {}}, {2, {}}, {2, {}}};
+  for (entry &e : entries) {
+    registry.push_back(e);
+  }
+  CHECK(registry.front().link.is_linked());
+  sentlist::list_of<&entry::link> moved(std::move(registry));
+  registry = std::move(moved);
+  registry.sort();
+  registry.unique();
+  const sentlist::list_of<&entry::link> &seen = registry;
+  CHECK(seen.size() == 3 && seen.front().value == 1 && seen.back().value == 3 && !seen.empty());
+  CHECK(seen.max(std::less<entry>()) == &seen.back() && seen.min(std::less<entry>())->value == 1);
+  CHECK(seen.iterator_to(seen.front()) == seen.begin() &&
+        sentlist::list_of<&entry::link>::s_iterator_to(seen.back()) == std::prev(seen.end()));
+  CHECK(std::distance(seen.rbegin(), seen.rend()) == 3 && seen.crbegin() == seen.rbegin() &&
+        seen.crend() == seen.rend() && seen.cbegin() == seen.begin() && seen.cend() == seen.end());
+  CHECK(&seen.c_list() == &registry.c_list());
+  sentlist::list_of<&entry::link> others;
+  others.push_front(entries[3]);
+  others.merge(registry);
+  registry.swap(others);
+  swap(registry, others);
+  registry.splice(registry.begin(), others);
+  registry.merge(others, std::less<entry>());
+  registry.splice(registry.end(), registry, registry.begin());
+  registry.splice(registry.end(), registry, registry.begin(), std::next(registry.begin()));
+  registry.splice(registry.end(), registry.begin(), std::next(registry.begin()));
+  registry.reverse();
+  registry.sort(std::less<entry>());
+  registry.unique_by_less(std::less<entry>(), others);
+  registry.unique_by_less(std::less<entry>());
+  registry.unique([](const entry &a, const entry &b) { return a.value == b.value; });
+  registry.insert_ordered(others.pop_back(), std::less<entry>());
+  registry.insert(registry.begin(), registry.pop_back());
+  registry.push_front(registry.pop_front());
+  registry.erase(registry.iterator_to(registry.front()));
+  registry.remove_if([](const entry &e) { return e.value == 2; });
+  registry.remove_and_dispose_if([](const entry &e) { return e.value == 9; }, [](entry *) {});
+  registry.erase(registry.begin(), registry.begin());
+  registry.erase_and_dispose(registry.begin(), registry.begin(), [](entry *) {});
+  CHECK(registry.max(std::less<entry>()) != nullptr && registry.min(std::less<entry>()) != nullptr);
+  CHECK(&*registry.rbegin() == &registry.back() && registry.rend() != registry.rbegin());
+  registry.erase_and_dispose(registry.begin(), [](entry *) {});
+  registry.clear_and_dispose([](entry *) {});
+  registry.clear();
+  CHECK(registry.empty() && others.empty() && !entries[0].link.is_linked());
 }
 
 } // namespace

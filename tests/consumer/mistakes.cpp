@@ -11,9 +11,13 @@ struct item {
   list_elem elem;
 };
 
-struct with_virtual {
-  virtual ~with_virtual() = default;
-  list_elem elem;
+struct listed {
+  sentlist::link link;
+};
+
+// Where listed lies in a shape depends on the most derived class: no fixed offset.
+struct shape : virtual listed {
+  int sides;
 };
 
 } // namespace
@@ -37,9 +41,21 @@ int main() {
   sentlist::list_of<&item::elem> copy = items;
 #elif defined(MISTAKE_WRONG_MEMBER)
   sentlist::view<&item::key> keys(a);
-#elif defined(MISTAKE_NOT_STANDARD_LAYOUT)
-  list_elem *link = nullptr;
-  sentlist::record_of<&with_virtual::elem>(link);
+#elif defined(MISTAKE_VIRTUAL_BASE)
+  sentlist::list_of<&listed::link, shape> shapes;
+#elif defined(MISTAKE_NOT_DERIVED)
+  sentlist::list_of<&listed::link, item> shapes;
+#elif defined(MISTAKE_MUTATE_CONST_LIST)
+  const sentlist::list_of<&item::elem> &seen = items;
+  seen.push_back(one);
+#elif defined(MISTAKE_CONST_LIST_RECORD)
+  const sentlist::list_of<&item::elem> &seen = items;
+  seen.front().key = 2;
+#elif defined(MISTAKE_CONST_ITERATOR_LINK)
+  sentlist::list_of<&item::elem>::const_iterator at = items.cbegin();
+  at.elem()->next = nullptr;
+#elif defined(MISTAKE_CONST_ITERATOR_TO_MUTABLE)
+  sentlist::list_of<&item::elem>::iterator at = items.iterator_to(static_cast<const item &>(one));
 #elif defined(MISTAKE_CONST_RECORD)
   sentlist::record_of<&item::elem>(const_link)->key = 2;
 #endif
