@@ -4,13 +4,13 @@
 # Installed beside the shared library's auto-load path, gdb loads it by itself.
 #
 # What they print (print/r shows the raw records instead):
-#   list_elem                       head sentinel | tail sentinel | element | unlinked element
+#   list_elem, sentlist::link       head sentinel | tail sentinel | element | unlinked element
 #                                   (an element with both links null)
 #   list                            the elements, as list_elem pointers: a C list does not know
 #                                   the records it links
-#   sentlist::list_of<&R::link>,    the records themselves, found from the link's offset in R
-#   sentlist::view<&R::link>        (the template argument); where R cannot be found, the
-#                                   elements as list_elem pointers
+#   sentlist::list_of<&B::link, R>, the records R themselves, found from the link's offset in B
+#   sentlist::view<&B::link, R>     and B's in R (the template arguments; R is B unless named);
+#                                   where R cannot be found, the elements as list_elem pointers
 # Up to gdb's print limit (set print elements). The walk stops at a link whose neighbour does not
 # link back, saying so, so a corrupted list cannot make it loop.
 
@@ -104,25 +104,47 @@ def _find_list(value, depth=0):
     return None
 
 
+def _base_offset(record, base):
+    """The offset of the base class base inside record, or None when it is not one of its bases."""
+    if _basic(record).name == _basic(base).name:
+        return 0
+    for field in _basic(record).fields():
+        if field.is_base_class:
+            inner = _base_offset(field.type, base)
+            if inner is not None:
+                return field.bitpos // 8 + inner
+    return None
+
+
 def _record_and_offset(type_):
-    """The record type and the link's offset in it, from the template argument &R::link; None
-    when gdb cannot tell."""
+    """The record type and the link's offset in it, from the template arguments &B::link and R
+    (R is B, or a class derived from B); None when gdb cannot tell."""
     try:
         member = type_.template_argument(0)
-        record_name = re.sub(r"^(?:struct\s+)?list_elem\s+(.*)::\*$", r"\1", str(member.type))
+        declaring = re.sub(
+            r"^(?:struct\s+)?(?:list_elem|sentlist::link)\s+(.*)::\*$", r"\1", str(member.type)
+        )
         offset = int(member.cast(gdb.lookup_type("long")))
-        return gdb.lookup_type(record_name), offset
+        try:
+            record = type_.template_argument(1)
+        except (gdb.error, RuntimeError):
+            record = gdb.lookup_type(declaring)
+        base = _base_offset(record, gdb.lookup_type(declaring))
+        if base is not None:
+            return record, base + offset
     except (gdb.error, RuntimeError, TypeError, ValueError):
         pass
-    # Without the argument's value, from the type's name: &R::link.
-    match = re.search(r"<&(.*)::([A-Za-z_]\w*)>$", type_.tag or str(type_))
+    # Without the arguments' values, from the type's name: &R::link, or &B::link, R.
+    match = re.search(r"<&(.*?)::([A-Za-z_]\w*)(?:, (.*))?>$", type_.tag or str(type_))
     if match is None:
         return None
     try:
-        record = gdb.lookup_type(match.group(1))
-        for field in record.strip_typedefs().fields():
-            if field.name == match.group(2):
-                return record, field.bitpos // 8
+        declaring = gdb.lookup_type(match.group(1))
+        record = gdb.lookup_type(match.group(3)) if match.group(3) else declaring
+        base = _base_offset(record, declaring)
+        for field in declaring.strip_typedefs().fields():
+            if field.name == match.group(2) and base is not None:
+                return record, base + field.bitpos // 8
     except gdb.error:
         pass
     return None
@@ -184,6 +206,7 @@ class RecordsPrinter:
 def _printers():
     printers = gdb.printing.RegexpCollectionPrettyPrinter("sentlist")
     printers.add_printer("list_elem", r"^list_elem$", ElemPrinter)
+    printers.add_printer("link", r"^sentlist::link$", ElemPrinter)
     printers.add_printer("list", r"^list$", ListPrinter)
     printers.add_printer("list_of", r"^sentlist::list_of<.*>$", RecordsPrinter)
     printers.add_printer("view", r"^sentlist::view<.*>$", RecordsPrinter)

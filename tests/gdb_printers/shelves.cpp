@@ -1,7 +1,7 @@
 // The program the pretty-printer test stops in: records in a namespace and in an unnamed one, a
 // list_of, a view of a C list, an empty list, a list longer than the print limit, a list whose
-// links were broken, one never initialised, one that links into no memory, and a list_of shaped as
-// a member rather than a base.
+// links were broken, one never initialised, and one that links into no memory; records linked by
+// a list_elem and by a sentlist::link.
 #include "list/sentlist.hpp"
 
 namespace shop {
@@ -21,26 +21,19 @@ struct number {
 
 struct task {
   int id;
-  list_elem link;
+  sentlist::link link;
 };
 
-// A list_of that holds its sentinels in a member of a member, as a list_of may be built: the
-// printer finds them by their type, not by a field's name or a base class.
-template <>
-class sentlist::list_of<&task::link> {
-public:
-  list_of() {
-    list_init(&parts.sentinels);
-  }
-  void push_back(task &t) {
-    list_push_back(&parts.sentinels, &t.link);
-  }
-
-private:
-  struct {
-    int unused;
-    ::list sentinels;
-  } parts{};
+// A record whose link its base class declares.
+struct named {
+  const char *name;
+  sentlist::link link;
+};
+struct badge {
+  long number;
+};
+struct employee : badge, named {
+  int id;
 };
 
 shop::book books[] = {{"Emma", 1815, {}}, {"Dune", 1965, {}}, {"Ulysses", 1922, {}}};
@@ -49,6 +42,8 @@ task tasks[] = {{7, {}}, {8, {}}};
 sentlist::list_of<&shop::book::shelf> shelf;
 sentlist::list_of<&shop::book::shelf> empty_shelf;
 sentlist::list_of<&task::link> todo;
+employee staff[] = {{{7}, {"Ada", {}}, 1}, {{8}, {"Alan", {}}, 2}};
+sentlist::list_of<&named::link, employee> team;
 ::list counted;
 ::list broken;
 ::list never_initialised;
@@ -70,6 +65,9 @@ int main() {
   }
   for (task &t : tasks) {
     todo.push_back(t);
+  }
+  for (employee &e : staff) {
+    team.push_back(e);
   }
   static number lost[2] = {{10, {}}, {11, {}}};
   list_init(&broken);

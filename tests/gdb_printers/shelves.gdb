@@ -20,8 +20,9 @@ set print elements 3
 print view
 print counted
 set print elements 200
-echo == a list_of that holds its sentinels in a member\n
+echo == records linked by a sentlist::link, and by a link their base class declares\n
 print todo
+print team
 echo == links\n
 print counted.head
 print *counted.head.next
