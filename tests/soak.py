@@ -5,9 +5,9 @@ listings), fed to the roster, its output read as it comes.
 
 Each run must end with status 0 (not by a signal), write nothing on standard error, write
 exactly as many echo lines, refusals, over-long-ID messages, quit questions and menus as the
-script asks for, and end with exactly the listing of the students the script leaves. Both lengths end with the same roster size, so the longer run's
-peak memory must stay within 1.25 times the shorter one's (plus 1 MiB): memory follows the
-roster, not the length of the run.
+script asks for, and end with exactly the listing of the students the script leaves. Both
+lengths end with the same roster size, so the longer run's peak memory must stay within 1.25
+times the shorter one's (plus 1 MiB): memory follows the roster, not the length of the run.
 
 usage: tests/soak.py ROSTER [--commands N] [--roster-size N]
 Runs N / 4 commands and then N commands.
