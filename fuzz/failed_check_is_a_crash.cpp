@@ -5,15 +5,16 @@
 //
 // Code under test may install a flush hook of its own (the roster does, for its console's
 // buffer) and would replace this one. So the targets are linked with --wrap on the library's
-// setter, FLUSH_SETTER (see CMakeLists.txt): every call of it comes here, the hook asked for is
-// kept and runs first, and the abort follows. Should the setter's symbol ever be another, the
-// reference to the real one below does not resolve and the link fails.
+// setter, by its symbol (see CMakeLists.txt): every call of it comes here, the hook asked for is
+// kept and runs first, and the abort follows. Should the setter's symbol ever be another than
+// the one named here and there, the reference to the real one below does not resolve and the
+// link fails.
 #include <cstdio>
 #include <cstdlib>
 
 // The library's own setter, and the one that every call of it reaches instead.
-void real_set_flush(void (*flush)()) __asm__("__real_" FLUSH_SETTER);
-void wrapped_set_flush(void (*flush)()) __asm__("__wrap_" FLUSH_SETTER);
+void real_set_flush(void (*flush)()) __asm__("__real__Z24list_set_assertion_flushPFvvE");
+void wrapped_set_flush(void (*flush)()) __asm__("__wrap__Z24list_set_assertion_flushPFvvE");
 
 namespace {
 
