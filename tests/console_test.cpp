@@ -273,8 +273,10 @@ TEST(console, a_non_blocking_output_that_fills_up_is_waited_on) {
   close(from_child[1]);
   ASSERT_TRUE(comes_to_wait_in_poll(child)) << "the roster never waited for the pipe";
   const std::string piece(PIPE_BUF, 'x');
-  EXPECT_EQ(write(probe, piece.data(), piece.size()), -1);
-  EXPECT_EQ(errno, EAGAIN) << "the pipe was not full";
+  const ssize_t wrote = write(probe, piece.data(), piece.size());
+  const int error = errno;
+  EXPECT_EQ(wrote, -1);
+  EXPECT_EQ(error, EAGAIN) << "the pipe was not full";
   close(probe);
   std::string output;
   char chunk[65536];
