@@ -5,7 +5,8 @@
 # or without one (whose own copies of the operations could hide missing ones), linked to the
 # built library by the C compiler alone, run, its whole output and status compared, and its
 # failed check too. Then every function the header declares must be in the library under its
-# plain name, the C linkage a foreign-function interface finds.
+# plain name, the C linkage a foreign-function interface finds. A compiler that is not installed
+# is skipped (status 77 once the others are done), except in CI (CI=true): there it fails.
 # usage: c_interface.sh SOURCE_DIR WORK_DIR LIBRARY C_COMPILER...
 set -euo pipefail
 source_dir=$1
@@ -16,8 +17,13 @@ tests="$source_dir/tests/c_interface"
 mkdir -p "$work"
 fail() { echo "FAILED: $*"; exit 1; }
 
+skipped=()
 for cc in "$@"; do
-  command -v "$cc" >/dev/null || fail "there is no $cc"
+  if ! command -v "$cc" >/dev/null; then
+    [ "${CI:-}" != true ] || fail "there is no $cc, and CI needs it"
+    skipped+=("$cc")
+    continue
+  fi
   case $(basename "$cc") in
   clang*) cxx=clang++ ;;
   *) cxx=g++ ;;
@@ -62,3 +68,7 @@ defined=$(nm --defined-only "$library" | awk 'NF == 3 && $2 ~ /^[TW]$/ { print $
 missing=$(comm -23 <(echo "$declared") <(echo "$defined"))
 [ -z "$missing" ] || fail "not in the library under their own names: $missing"
 echo "$(wc -l <<<"$declared") functions of the header in the library with C linkage"
+if [ ${#skipped[@]} -gt 0 ]; then
+  echo "SKIPPED: not installed: ${skipped[*]}"
+  exit 77
+fi

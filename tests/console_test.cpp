@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -196,15 +198,39 @@ TEST(console, random_inputs_follow_the_dialogue) {
   }
 }
 
+// Whether the program has come to wait in poll: asleep in it, as it is only when a descriptor
+// it waits on is not ready. Observed within a time bound (valgrind starts slowly).
+bool comes_to_wait_in_poll(int child) {
+  const std::string syscall_file = "/proc/" + std::to_string(child) + "/syscall";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    // The number of the system call the process is asleep in, or "running".
+    FILE *file = std::fopen(syscall_file.c_str(), "r");
+    long number = -1;
+    if (file != nullptr) {
+      if (std::fscanf(file, "%ld", &number) != 1) {
+        number = -1;
+      }
+      std::fclose(file);
+    }
+    if (number == SYS_poll || number == SYS_ppoll) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
 // ---- Where the output goes ----
 
-// Runs the roster with its standard output on fd, returning the exit status.
+// Runs the roster with its standard output on fd, returning the exit status. The roster may end
+// on its first failed write, before it has read the input: then only part of it is taken.
 int roster_writing_to(int fd, const std::string &input) {
   int to_child[2];
   EXPECT_EQ(pipe(to_child), 0);
   int child = start_program({ROSTER_PATH}, to_child[0], fd, {to_child[1]});
   close(to_child[0]);
-  EXPECT_EQ(write(to_child[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  send_to(to_child[1], input);
   close(to_child[1]);
   return wait_for(child);
 }
@@ -242,8 +268,16 @@ TEST(console, a_non_blocking_output_that_fills_up_is_waited_on) {
   ASSERT_EQ(pipe2(from_child, O_NONBLOCK), 0);
   fcntl(from_child[0], F_SETFL, 0); // only the roster's end stays non-blocking
   int child = start_program({ROSTER_PATH}, fileno(script), from_child[1], {from_child[0]});
+  // The same open pipe as the roster's end, to show that it is full.
+  int probe = dup(from_child[1]);
   close(from_child[1]);
-  usleep(200 * 1000); // long enough for the roster to fill the pipe
+  ASSERT_TRUE(comes_to_wait_in_poll(child)) << "the roster never waited for the pipe";
+  const std::string piece(PIPE_BUF, 'x');
+  const ssize_t wrote = write(probe, piece.data(), piece.size());
+  const int error = errno;
+  EXPECT_EQ(wrote, -1);
+  EXPECT_EQ(error, EAGAIN) << "the pipe was not full";
+  close(probe);
   std::string output;
   char chunk[65536];
   for (ssize_t got; (got = read(from_child[0], chunk, sizeof chunk)) > 0;) {
@@ -306,7 +340,11 @@ public:
   }
 
   void answer(const std::string &text) const {
-    ASSERT_EQ(write(to_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_TRUE(send_to(to_, text)) << "the roster went away before \"" << text << "\"";
+  }
+
+  bool comes_to_wait() const {
+    return comes_to_wait_in_poll(child_);
   }
 
   void hang_up() {
@@ -356,8 +394,8 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
 TEST(console, a_non_blocking_input_is_waited_on) {
   conversation user(true);
   user.expect(menu);
-  // Time for the roster to find the pipe empty before the answer comes.
-  usleep(200 * 1000);
+  // The answer comes only once the roster has found the pipe empty and waits for it.
+  ASSERT_TRUE(user.comes_to_wait()) << "the roster never waited for its input";
   user.answer("1\n");
   user.expect(insert_prompt);
   user.answer("A17\n3\n");

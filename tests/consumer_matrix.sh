@@ -2,7 +2,8 @@
 # The headers as other projects meet them: tests/consumer/every_name.cpp, which uses every
 # public name beside std::list and an ASSERT of its own, built with the library's sources by
 # g++ and clang++, as C++17 and C++20, without exceptions or RTTI and with strict warnings as
-# errors, then run. Every compiler named must exist.
+# errors, then run. A compiler that is not installed is skipped (status 77 once the others are
+# done), except in CI (CI=true), which installs both: there it fails.
 # usage: consumer_matrix.sh SOURCE_DIR WORK_DIR [COMPILER...]
 set -euo pipefail
 source_dir=$1
@@ -13,8 +14,13 @@ flags=(-fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Wshadow -Wconversion 
   -Wold-style-cast -Werror)
 mkdir -p "$work"
 built=0
+missing=()
 for compiler in "${compilers[@]}"; do
-  command -v "$compiler" >/dev/null || { echo "FAILED: there is no $compiler"; exit 1; }
+  if ! command -v "$compiler" >/dev/null; then
+    [ "${CI:-}" != true ] || { echo "FAILED: there is no $compiler, and CI needs it"; exit 1; }
+    missing+=("$compiler")
+    continue
+  fi
   for standard in 17 20; do
     for assert in none CONSUMER_ASSERT_BEFORE CONSUMER_ASSERT_AFTER; do
       program="$work/every_name-$(basename "$compiler")-$standard-$assert"
@@ -29,3 +35,7 @@ for compiler in "${compilers[@]}"; do
   done
 done
 echo "$built builds, every one as documented"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIPPED: there is no ${missing[*]}"
+  exit 77
+fi

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The gdb pretty-printers of list/sentlist_gdb.py, loaded by the documented source line: gdb
 # stops in each program, runs its command file (gdb_printers/NAME.gdb) and must print exactly
-# gdb_printers/NAME.expected. Skipped (77) when there is no gdb.
+# gdb_printers/NAME.expected. Skipped (77) when there is no gdb, except in CI (CI=true), where it
+# fails.
 # usage: gdb_printers.sh GDB SOURCE_DIR NAME=PROGRAM...
 set -euo pipefail
 gdb=$1
 source_dir=$2
 shift 2
-command -v "$gdb" >/dev/null || { echo "no gdb: skipped"; exit 77; }
+if ! command -v "$gdb" >/dev/null; then
+  [ "${CI:-}" != true ] || { echo "FAILED: there is no gdb, and CI needs it"; exit 1; }
+  echo "no gdb: skipped"
+  exit 77
+fi
 here="$source_dir/tests/gdb_printers"
 for pair in "$@"; do
   name=${pair%%=*}

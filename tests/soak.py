@@ -3,11 +3,11 @@
 and absent IDs, over-long IDs, words where a number belongs, quit questions answered 0,
 listings), fed to the roster, its output read as it comes.
 
-Each run must end with status 0 and write exactly as many echo lines, refusals, over-long-ID
-messages, quit questions and menus as the script asks for, and end with exactly the listing of
-the students the script leaves. Both lengths end with the same roster size, so the longer run's
-peak memory must stay within 1.25 times the shorter one's (plus 1 MiB): memory follows the
-roster, not the length of the run.
+Each run must end with status 0 (not by a signal), write nothing on standard error, write
+exactly as many echo lines, refusals, over-long-ID messages, quit questions and menus as the
+script asks for, and end with exactly the listing of the students the script leaves. Both
+lengths end with the same roster size, so the longer run's peak memory must stay within 1.25
+times the shorter one's (plus 1 MiB): memory follows the roster, not the length of the run.
 
 usage: tests/soak.py ROSTER [--commands N] [--roster-size N]
 Runs N / 4 commands and then N commands.
@@ -15,6 +15,7 @@ Runs N / 4 commands and then N commands.
 import argparse
 import os
 import random
+import signal
 import subprocess
 import sys
 import tempfile
@@ -80,13 +81,17 @@ def script(commands, roster_size, seed):
 def run(roster, path, tail_size):
     """Runs the roster on the script at path, counting what it writes as it comes.
 
-    Returns (status, peak memory in KiB, counts, the output's last tail_size bytes). GNU time
-    starts the roster, so that the peak is the roster's own."""
+    Returns (status, peak memory in KiB, what it wrote on standard error, counts, the output's
+    last tail_size bytes); the status is the exit status, or minus the signal that killed it.
+    GNU time starts the roster and waits for it, so that the peak is the roster's own (a process
+    started from this one would count this one's memory in its peak) and is known also when a
+    signal killed it; its report says which signal, where its exit status alone cannot."""
     counts = dict.fromkeys(COUNTED, 0)
     tail = b""
-    with tempfile.NamedTemporaryFile(mode="r") as timing, open(path, "rb") as stdin:
+    with tempfile.NamedTemporaryFile(mode="r") as timing, tempfile.TemporaryFile() as errors, \
+            open(path, "rb") as stdin:
         roster_run = subprocess.Popen(["/usr/bin/time", "-o", timing.name, "-f", "%x %M", roster],
-                                      stdin=stdin, stdout=subprocess.PIPE)
+                                      stdin=stdin, stdout=subprocess.PIPE, stderr=errors)
         carried = b""
         while chunk := roster_run.stdout.read(1 << 20):
             # Counted up to the end of the last whole menu: no counted text spans the end of one.
@@ -100,10 +105,19 @@ def run(roster, path, tail_size):
             for name, text in COUNTED.items():
                 counts[name] += lines.count(text)
             tail = (tail + lines)[-tail_size:]
-        roster_run.wait()
+        timed = roster_run.wait()
         tail = (tail + carried)[-tail_size:]
-        status, peak = timing.read().strip().splitlines()[-1].split()
-    return int(status), int(peak), counts, tail
+        report = timing.read().strip().splitlines()
+        errors.seek(0)
+        said = errors.read().decode(errors="replace")
+    status, peak = (int(field) for field in report[-1].split())
+    for line in report[:-1]:
+        if line.startswith("Command terminated by signal "):
+            status = -int(line.split()[-1])
+    # GNU time ends with the roster's status, or 128 + the signal that killed it.
+    if timed != (128 - status if status < 0 else status):
+        sys.exit(f"soak failed: GNU time ended with {timed}, its report says {report}")
+    return status, peak, said, counts, tail
 
 
 def final_listing(tail):
@@ -129,14 +143,18 @@ def main():
             with open(path, "w") as f:
                 f.write(text)
             tail_size = len(MENU) * 3 + sum(len(s) + 1 for s in present)
-            status, peak, counts, tail = run(args.roster, path, tail_size)
+            status, peak, said, counts, tail = run(args.roster, path, tail_size)
             listing = final_listing(tail)
             print(f"{commands:,} commands ({len(text) / 1e6:.0f} MB): status {status}, "
                   f"peak memory {peak:,} KiB, " +
                   ", ".join(f"{counts[name]:,} {name.replace('_', ' ')}" for name in COUNTED) +
                   f", final roster {len(listing) if listing is not None else 'missing'}")
-            if status != 0:
+            if status < 0:
+                failures.append(f"the roster was killed by {signal.Signals(-status).name}")
+            elif status != 0:
                 failures.append(f"the roster ended with status {status}")
+            if said:
+                failures.append(f"the roster wrote on standard error: {said.strip()}")
             for name in COUNTED:
                 if counts[name] != expected[name]:
                     failures.append(f"{counts[name]:,} {name.replace('_', ' ')}, not {expected[name]:,}")

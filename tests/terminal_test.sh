@@ -5,7 +5,12 @@
 set -euo pipefail
 roster=$1
 
+# Skipped without tmux, except in CI (CI=true), which installs its tools: there it fails.
 if ! command -v tmux >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAILED: tmux is not installed, and CI must test the terminal"
+    exit 1
+  fi
   echo "SKIPPED: tmux is not installed, so there is no terminal to test in"
   exit 77
 fi

@@ -145,8 +145,9 @@ subdirectory)
   [ ! -e "$work/by-subdirectory/sentlist/roster" ] || fail "the roster was built for the parent"
   rm -rf "$work/parent-install"
   quiet cmake --install "$work/by-subdirectory" --prefix "$work/parent-install"
-  [ -z "$(find "$work/parent-install" -path '*sentlist*' -o -name roster)" ] ||
-    fail "installing the parent installed this project's files"
+  # Paths inside the install only: the work folder's own name may hold "sentlist".
+  own_files=$(cd "$work/parent-install" && find . -path '*sentlist*' -o -name roster)
+  [ -z "$own_files" ] || fail "installing the parent installed this project's files: $own_files"
   consumer "$work/by-subdirectory-install" -DSENTLIST_SOURCE_DIR="$source" -DSENTLIST_INSTALL=ON
   quiet cmake --install "$work/by-subdirectory-install" --prefix "$work/parent-install-asked"
   [ -f "$work/parent-install-asked/include/sentlist/list/sentlist.hpp" ] ||
@@ -167,7 +168,10 @@ shared-build)
   library=$(find "$work/shared" -maxdepth 2 -name 'libsentlist.so.*.*.*' | head -n 1)
   [ -n "$library" ] || fail "no versioned shared library"
   readelf -d "$library" | grep -q 'SONAME.*\[libsentlist\.so\.[0-9]*\]' || fail "no SONAME"
-  foreign=$(nm -D -C --defined-only "$library" | awk '{ print $3 }' | grep -v -E '^list_' || true)
+  exported=$(nm -D -C --defined-only "$library") || fail "nm cannot read $library"
+  grep -q ' list_' <<<"$exported" || fail "the shared library exports no list_ function"
+  # grep -v selecting nothing (status 1) is the pass; any other failure of it is not.
+  foreign=$(awk '{ print $3 }' <<<"$exported" | { grep -v -E '^list_' || [ $? -eq 1 ]; })
   [ -z "$foreign" ] || fail "the shared library exports more than its functions: $foreign"
   rm -rf "$work/shared-installed" "$work/shared-moved"
   quiet cmake --install "$work/shared" --prefix "$work/shared-installed"
@@ -249,7 +253,11 @@ deb | deb-shared)
   ;;
 deb-cross)
   # The packages of a build for 64-bit ARM, made on this machine, say arm64 and hold arm64 code.
-  command -v aarch64-linux-gnu-g++ >/dev/null || { echo "no aarch64-linux-gnu-g++: skipped"; exit 77; }
+  if ! command -v aarch64-linux-gnu-g++ >/dev/null; then
+    [ "${CI:-}" != true ] || fail "there is no aarch64-linux-gnu-g++, and CI needs it"
+    echo "no aarch64-linux-gnu-g++: skipped"
+    exit 77
+  fi
   build="$work/for-deb-cross"
   unset CXX CC
   build_library "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake"

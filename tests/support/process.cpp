@@ -79,6 +79,8 @@ std::vector<std::string> wrapper_words() {
 
 int start_program(const std::vector<std::string> &command, int input, int output,
                   const std::vector<int> &unused, const std::function<void()> &setup) {
+  // A program that ends before reading all its input must not take the test down with it.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = wrapper_words();
   words.insert(words.end(), command.begin(), command.end());
   std::vector<char *> argv;
@@ -117,14 +119,37 @@ int start_program(const std::vector<std::string> &command, int input, int output
 
 int wait_for(int child) {
   int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  while (waitpid(child, &wait_status, 0) != child) {
+    if (errno != EINTR) {
+      fail("waitpid");
+    }
+  }
   return status_of(wait_status);
+}
+
+bool send_to(int fd, const std::string &bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t wrote = write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (wrote > 0) {
+      sent += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno == EPIPE) {
+      return false;
+    } else if (wrote < 0 && errno == EAGAIN) {
+      pollfd writable = {fd, POLLOUT, 0};
+      if (poll(&writable, 1, time_bound_ms) == 0) {
+        std::fputs("the program took no input within the time bound\n", stderr);
+        std::abort();
+      }
+    } else if (wrote < 0 && errno != EINTR) {
+      fail("write");
+    }
+  }
+  return true;
 }
 
 finished run_program(const std::vector<std::string> &command, const std::string &input,
                      const std::function<void()> &setup) {
-  // A program that ends before reading all its input must not take the test down with it.
-  std::signal(SIGPIPE, SIG_IGN);
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) {

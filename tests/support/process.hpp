@@ -26,11 +26,16 @@ std::vector<std::string> wrapper_words();
 
 // Starts command, prefixed as run_program does, with input and output as its standard input and
 // output; the child closes the descriptors in unused first, and runs setup just before the
-// program starts.
+// program starts. From then on the test ignores SIGPIPE: a program that ends before reading all
+// its input shows up as a failed write (see send_to), never as the test killed.
 int start_program(const std::vector<std::string> &command, int input, int output,
                   const std::vector<int> &unused, const std::function<void()> &setup = nullptr);
 
 // Waits for a started program to end and returns its status as finished::status does.
 int wait_for(int child);
+
+// Writes all of bytes to fd, the input of a started program, waiting while a non-blocking pipe
+// is full. False when the program went away (EPIPE) before taking them all.
+bool send_to(int fd, const std::string &bytes);
 
 #endif
