@@ -56,7 +56,6 @@ struct block_pool::slab {
   }
 };
 
-
 namespace {
 
 [[noreturn]] void pool_failure(const char *what) {
@@ -119,11 +118,11 @@ void *block_pool::obtain() {
   return given;
 }
 
-void block_pool::release(void *part) {
+void block_pool::release(void *block) {
   if (checking_ && handed_out_ == 0) {
     pool_failure("a block was released that was not handed out");
   }
-  block *returned = static_cast<block *>(part);
+  auto *returned = static_cast<block_pool::block *>(block);
   if (under_valgrind_) {
     VALGRIND_FREELIKE_BLOCK(returned, 0);
     VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof(void *));

@@ -32,8 +32,8 @@ TEST(roster_edges, inserts_and_deletes_at_the_boundaries) {
   };
   const script cases[] = {
       {"IDs of 1, 18 and 19 bytes, each deleted",
-       "1 " + one + " 1 " + eighteen + " 1 " + nineteen + " 3 2 " + nineteen + " 2 " + one +
-           " 2 " + eighteen + " 3 4",
+       "1 " + one + " 1 " + eighteen + " 1 " + nineteen + " 3 2 " + nineteen + " 2 " + one + " 2 " +
+           eighteen + " 3 4",
        ""},
       {"a 20-byte ID is refused on insert and on delete",
        "1 " + twenty + " 1 " + nineteen + " 2 " + twenty + " 3 4", nineteen + "\n"},
@@ -47,9 +47,8 @@ TEST(roster_edges, inserts_and_deletes_at_the_boundaries) {
       {"a roster of one, deleted", "1 " + nineteen + " 2 " + nineteen + " 3 4", ""},
       {"a roster of one, listed and emptied at the end", "1 " + one + " 3 4", one + "\n"},
       {"a roster of one, emptied at the end of the input", "1 " + nineteen + " 3", nineteen + "\n"},
-      {"deleting the only student twice", "1 " + eighteen + " 2 " + eighteen + " 2 " + eighteen +
-                                              " 1 " + one + " 3 4",
-       one + "\n"},
+      {"deleting the only student twice",
+       "1 " + eighteen + " 2 " + eighteen + " 2 " + eighteen + " 1 " + one + " 3 4", one + "\n"},
   };
   for (const script &c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,8 +70,8 @@ TEST(roster_edges, students_across_every_slab) {
   for (int i = 0; i < 30000; ++i) {
     input += "1 " + std::to_string(i) + (i % 2 == 0 ? nineteen.substr(0, 14) : "") + "\n";
   }
-  input += "2 0" + nineteen.substr(0, 14) + " 2 29999 2 15001 1 again 2 17" + nineteen.substr(0, 14) +
-           " 3 4\n";
+  input += "2 0" + nineteen.substr(0, 14) + " 2 29999 2 15001 1 again 2 17" +
+           nineteen.substr(0, 14) + " 3 4\n";
   finished run = run_program({ROSTER_PATH}, input);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.output == roster_oracle::dialogue(input)) << "the dialogue differs";
@@ -135,7 +134,8 @@ TEST(roster_edges, a_co_process_gets_each_of_200_prompts_before_it_answers) {
   int from_child[2];
   ASSERT_EQ(pipe(to_child), 0);
   ASSERT_EQ(pipe(from_child), 0);
-  int child = start_program({ROSTER_PATH}, to_child[0], from_child[1], {to_child[1], from_child[0]});
+  int child =
+      start_program({ROSTER_PATH}, to_child[0], from_child[1], {to_child[1], from_child[0]});
   close(to_child[0]);
   close(from_child[1]);
   std::signal(SIGPIPE, SIG_IGN); // a roster that died shows as a failed write, not as this test's

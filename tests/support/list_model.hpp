@@ -236,8 +236,8 @@ private:
     }
     list_insert_ordered(&lists_[which], &records_[static_cast<std::size_t>(id)].elem, by_key,
                         &calls);
-    auto place = std::find_if(ids.begin(), ids.end(),
-                              [&](int other) { return key_of(id) < key_of(other); });
+    auto place =
+        std::find_if(ids.begin(), ids.end(), [&](int other) { return key_of(id) < key_of(other); });
     ids.insert(place, id);
     return {};
   }
