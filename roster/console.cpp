@@ -2,6 +2,7 @@
 
 #include "terminal_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -177,12 +178,18 @@ console::read_result console::read_word(char *word, std::size_t capacity) {
     return {reached, 0, 0};
   }
   std::size_t taken = 0;
+  // The word's end is found first and its bytes then copied at once: the scan's loop is the
+  // table lookup alone.
   scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
-    for (; at != end && is_word_byte(*at); ++at, ++taken) {
-      if (taken < capacity) {
-        word[taken] = static_cast<char>(*at);
-      }
+    const unsigned char *start = at;
+    while (at != end && is_word_byte(*at)) {
+      ++at;
     }
+    const auto piece = static_cast<std::size_t>(at - start);
+    if (taken < capacity) {
+      std::memcpy(word + taken, start, std::min(piece, capacity - taken));
+    }
+    taken += piece;
     return at;
   });
   if (taken >= capacity) {
