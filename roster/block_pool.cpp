@@ -42,17 +42,12 @@ constexpr bool checked_build = true;
 constexpr bool checked_build = false;
 #endif
 
-union block_pool::block {
-  block *next_free;
-  alignas(void *) unsigned char bytes[block_size];
-};
-
 // A slab's header; its blocks follow it in the same allocation.
 struct block_pool::slab {
   slab *older;
   std::size_t capacity;
-  block *blocks() {
-    return reinterpret_cast<block *>(this + 1);
+  unsigned char *blocks() {
+    return reinterpret_cast<unsigned char *>(this + 1);
   }
 };
 
@@ -77,7 +72,7 @@ block_pool::slab_sizes block_pool::default_sizes() {
 
 block_pool::block_pool(slab_sizes sizes, memory_source source)
     : sizes_(sizes), source_(source), under_valgrind_(RUNNING_ON_VALGRIND != 0),
-      checking_(checked_build || under_valgrind_) {}
+      checking_(checked_build || under_valgrind_), instrumented_(checking_) {}
 
 block_pool::~block_pool() {
   if (checked_build && handed_out_ != 0) {
@@ -91,47 +86,47 @@ block_pool::~block_pool() {
   }
 }
 
-void *block_pool::obtain() {
-  block *given = free_;
-  if (given != nullptr) {
-    ROSTER_UNPOISON(given, sizeof(block));
+void *block_pool::obtain_slowly() {
+  unsigned char *given = nullptr;
+  if (free_ != nullptr) {
+    ROSTER_UNPOISON(free_, block_size);
     if (under_valgrind_) {
-      VALGRIND_MAKE_MEM_DEFINED(&given->next_free, sizeof(void *));
+      VALGRIND_MAKE_MEM_DEFINED(&free_->next, sizeof(void *));
     }
-    free_ = given->next_free;
+    given = reinterpret_cast<unsigned char *>(free_);
+    free_ = free_->next;
   } else {
-    if (newest_ == nullptr || carved_ == newest_->capacity) {
-      if (!add_slab()) {
-        return nullptr;
-      }
+    if (carve_at_ == carve_end_ && !add_slab()) {
+      return nullptr;
     }
-    given = &newest_->blocks()[carved_++];
+    given = carve_at_;
+    carve_at_ += block_size;
   }
   if (checking_) {
     check_inside_a_slab(given);
   }
-  ROSTER_UNPOISON(given, sizeof(block));
+  ROSTER_UNPOISON(given, block_size);
   if (under_valgrind_) {
-    VALGRIND_MALLOCLIKE_BLOCK(given, sizeof(block), 0, 0);
+    VALGRIND_MALLOCLIKE_BLOCK(given, block_size, 0, 0);
   }
   ++handed_out_;
   return given;
 }
 
-void block_pool::release(void *block) {
+void block_pool::release_instrumented(void *block) {
   if (checking_ && handed_out_ == 0) {
     pool_failure("a block was released that was not handed out");
   }
-  auto *returned = static_cast<block_pool::block *>(block);
+  auto *returned = static_cast<free_block *>(block);
   if (under_valgrind_) {
     VALGRIND_FREELIKE_BLOCK(returned, 0);
-    VALGRIND_MAKE_MEM_UNDEFINED(&returned->next_free, sizeof(void *));
+    VALGRIND_MAKE_MEM_UNDEFINED(&returned->next, sizeof(void *));
   }
-  returned->next_free = free_;
+  returned->next = free_;
   if (under_valgrind_) {
-    VALGRIND_MAKE_MEM_NOACCESS(returned, sizeof(block));
+    VALGRIND_MAKE_MEM_NOACCESS(returned, block_size);
   }
-  ROSTER_POISON(returned, sizeof(block));
+  ROSTER_POISON(returned, block_size);
   free_ = returned;
   --handed_out_;
 }
@@ -152,13 +147,15 @@ std::size_t block_pool::newest_slab_blocks() const {
 // the first size can be had. From a source that says so when memory is exhausted: operator new
 // would throw, and with no memory left even the exception cannot be made.
 bool block_pool::add_slab() {
-  static_assert(sizeof(slab) % alignof(block) == 0, "the blocks follow the header aligned");
+  static_assert(sizeof(slab) % alignof(free_block) == 0, "the blocks follow the header aligned");
+  static_assert(sizeof(free_block) <= block_size && block_size % alignof(free_block) == 0,
+                "a free block holds the link to the next, and blocks stay aligned");
   std::size_t capacity = newest_ == nullptr
                              ? sizes_.first_blocks
                              : std::min(newest_->capacity * 2, sizes_.largest_blocks);
   void *memory = nullptr;
   for (;;) {
-    memory = source_(sizeof(slab) + capacity * sizeof(block));
+    memory = source_(sizeof(slab) + capacity * block_size);
     if (memory != nullptr || capacity <= sizes_.first_blocks) {
       break;
     }
@@ -168,24 +165,24 @@ bool block_pool::add_slab() {
     return false;
   }
   slab *fresh = new (memory) slab{newest_, capacity};
-  ROSTER_POISON(fresh->blocks(), capacity * sizeof(block));
+  ROSTER_POISON(fresh->blocks(), capacity * block_size);
   if (under_valgrind_) {
-    VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks(), capacity * sizeof(block));
+    VALGRIND_MAKE_MEM_NOACCESS(fresh->blocks(), capacity * block_size);
   }
   newest_ = fresh;
-  carved_ = 0;
+  carve_at_ = fresh->blocks();
+  carve_end_ = carve_at_ + capacity * block_size;
   return true;
 }
 
 // The slab's extent is what the allocator says it holds, not what the pool believes it asked
 // for, so that a slab recorded larger than it is fails here too.
-void block_pool::check_inside_a_slab(const block *given) const {
-  const auto *start = reinterpret_cast<const unsigned char *>(given);
+void block_pool::check_inside_a_slab(const unsigned char *start) const {
   for (slab *at = newest_; at != nullptr; at = at->older) {
-    const auto *first = reinterpret_cast<const unsigned char *>(at->blocks());
+    const unsigned char *first = at->blocks();
     const auto *end = reinterpret_cast<const unsigned char *>(at) + malloc_usable_size(at);
-    if (start >= first && start + sizeof(block) <= end &&
-        static_cast<std::size_t>(start - first) % sizeof(block) == 0) {
+    if (start >= first && start + block_size <= end &&
+        static_cast<std::size_t>(start - first) % block_size == 0) {
       return;
     }
   }

@@ -45,11 +45,37 @@ public:
 
   // A block of block_size bytes, or null when no memory is left. A released block is reused
   // before a new one is carved; a new slab is taken when the newest is used up, and when its
-  // size cannot be had, the largest smaller size that can (down to the first size).
-  void *obtain();
+  // size cannot be had, the largest smaller size that can (down to the first size). Inline for
+  // a release build's common case; the checked and instrumented paths are out of line.
+  void *obtain() {
+    if (!instrumented_) {
+      if (free_ != nullptr) {
+        free_block *given = free_;
+        free_ = given->next;
+        ++handed_out_;
+        return given;
+      }
+      if (carve_at_ != carve_end_) {
+        unsigned char *given = carve_at_;
+        carve_at_ += block_size;
+        ++handed_out_;
+        return given;
+      }
+    }
+    return obtain_slowly();
+  }
 
   // Takes back a block that obtain handed out.
-  void release(void *block);
+  void release(void *block) {
+    if (instrumented_) {
+      release_instrumented(block);
+      return;
+    }
+    auto *returned = static_cast<free_block *>(block);
+    returned->next = free_;
+    free_ = returned;
+    --handed_out_;
+  }
 
   // How many blocks are handed out and not yet released.
   std::size_t handed_out() const {
@@ -62,18 +88,24 @@ public:
 
 private:
   struct slab;
-  union block;
+  struct free_block {
+    free_block *next;
+  };
 
+  void *obtain_slowly();
+  void release_instrumented(void *block);
   bool add_slab();
-  void check_inside_a_slab(const block *given) const;
+  void check_inside_a_slab(const unsigned char *given) const;
 
   slab_sizes sizes_;
   memory_source source_;
   bool under_valgrind_;
-  bool checking_; // every block handed out is checked to lie inside a slab
+  bool checking_;     // every block handed out is checked to lie inside a slab
+  bool instrumented_; // checking, under valgrind or AddressSanitizer: every block on the slow path
   slab *newest_ = nullptr;
-  std::size_t carved_ = 0; // blocks of the newest slab handed out so far
-  block *free_ = nullptr;
+  unsigned char *carve_at_ = nullptr; // the newest slab's blocks not yet handed out
+  unsigned char *carve_end_ = nullptr;
+  free_block *free_ = nullptr;
   std::size_t handed_out_ = 0;
 };
 
