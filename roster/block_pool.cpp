@@ -1,10 +1,12 @@
 #include "block_pool.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ROSTER_ADDRESS_SANITIZER 1
@@ -56,6 +58,18 @@ namespace {
 [[noreturn]] void pool_failure(const char *what) {
   std::fprintf(stderr, "roster: block pool: %s\n", what);
   std::abort();
+}
+
+// A large slab is filled from its start in one sweep: in pages of 2 MiB it costs a few hundred
+// page faults rather than thousands. Only advice: the system may decline it.
+void advise_huge_pages(void *memory, std::size_t bytes) {
+  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
+  const std::uintptr_t end = (start + bytes) & ~(huge_page - 1);
+  if (first < end) {
+    madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+  }
 }
 
 } // namespace
@@ -164,6 +178,7 @@ bool block_pool::add_slab() {
   if (memory == nullptr) {
     return false;
   }
+  advise_huge_pages(memory, sizeof(slab) + capacity * block_size);
   slab *fresh = new (memory) slab{newest_, capacity};
   ROSTER_POISON(fresh->blocks(), capacity * block_size);
   if (under_valgrind_) {
