@@ -63,12 +63,12 @@ namespace {
 // A large slab is filled from its start in one sweep: in pages of 2 MiB it costs a few hundred
 // page faults rather than thousands. Only advice: the system may decline it.
 void advise_huge_pages(void *memory, std::size_t bytes) {
-  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(memory);
-  const std::uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
-  const std::uintptr_t end = (start + bytes) & ~(huge_page - 1);
-  if (first < end) {
-    madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % huge_page;
+  const std::size_t skipped = misalignment == 0 ? 0 : huge_page - misalignment;
+  if (bytes > skipped && (bytes - skipped) / huge_page != 0) {
+    madvise(static_cast<char *>(memory) + skipped, (bytes - skipped) / huge_page * huge_page,
+            MADV_HUGEPAGE);
   }
 }
 

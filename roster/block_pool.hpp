@@ -95,7 +95,7 @@ private:
   void *obtain_slowly();
   void release_instrumented(void *block);
   bool add_slab();
-  void check_inside_a_slab(const unsigned char *given) const;
+  void check_inside_a_slab(const unsigned char *start) const;
 
   slab_sizes sizes_;
   memory_source source_;
