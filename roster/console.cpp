@@ -1,29 +1,28 @@
 #include "console.hpp"
 
-#include "list/list.hpp"
+#include "terminal_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include <poll.h>
 #include <unistd.h>
 
 namespace {
 
-// The list library's failure hook takes no argument, so the console it flushes is found here.
-// Only one console is active at a time; each clears this when it goes.
-console *active_console = nullptr;
-
-void flush_active_console() {
-  if (active_console != nullptr) {
-    active_console->flush();
-  }
-}
-
 constexpr int no_byte = -1;
+
+// A terminal's user reads each prompt as it comes; a script's bytes go in and out in pieces
+// large enough that the system calls cost next to nothing.
+constexpr std::size_t terminal_input_capacity = std::size_t{64} * 1024;
+constexpr std::size_t terminal_output_capacity = std::size_t{256} * 1024;
+constexpr std::size_t script_input_capacity = std::size_t{1} << 20;
+constexpr std::size_t script_output_capacity = std::size_t{1} << 20;
 
 // The C locale's whitespace; a NUL byte separates words too, since an ID is a C string.
 constexpr struct blank_table {
@@ -47,59 +46,17 @@ bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
 }
 
-bool in(unsigned char byte, unsigned char low, unsigned char high) {
-  return byte >= low && byte <= high;
-}
-
-// The length of the printable character that text starts with: printable ASCII other than the
-// backslash, or a well-formed UTF-8 sequence of a code point past the C1 controls; 0 for
-// anything else.
-std::size_t printable_length(const unsigned char *text, const unsigned char *end) {
-  const unsigned char lead = text[0];
-  const std::size_t left = static_cast<std::size_t>(end - text);
-  if (lead < 0x80) {
-    return lead >= 0x20 && lead < 0x7f && lead != '\\' ? 1 : 0;
-  }
-  auto continued = [&](std::size_t from, std::size_t count) {
-    for (std::size_t i = from; i < count; ++i) {
-      if (!in(text[i], 0x80, 0xbf)) {
-        return false;
-      }
-    }
-    return true;
-  };
-  if (in(lead, 0xc2, 0xdf)) {
-    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
-    return left >= 2 && in(text[1], lead == 0xc2 ? 0xa0 : 0x80, 0xbf) ? 2 : 0;
-  }
-  if (in(lead, 0xe0, 0xef)) {
-    const unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
-    const unsigned char high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
-    return left >= 3 && in(text[1], low, high) && continued(2, 3) ? 3 : 0;
-  }
-  if (in(lead, 0xf0, 0xf4)) {
-    const unsigned char low = lead == 0xf0 ? 0x90 : 0x80;  // no overlong forms
-    const unsigned char high = lead == 0xf4 ? 0x8f : 0xbf; // nothing past U+10FFFF
-    return left >= 4 && in(text[1], low, high) && continued(2, 4) ? 4 : 0;
-  }
-  return 0;
-}
-
 } // namespace
 
 console::console(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), terminal_(isatty(output_fd) == 1) {
-  // A reader that went away shows up as a failed write (status 1), not as death by signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  active_console = this;
-  list_set_assertion_flush(flush_active_console);
-}
+    : input_fd_(input_fd), output_fd_(output_fd), terminal_(isatty(output_fd) == 1),
+      input_capacity_(terminal_ ? terminal_input_capacity : script_input_capacity),
+      output_capacity_(terminal_ ? terminal_output_capacity : script_output_capacity),
+      input_(static_cast<unsigned char *>(std::malloc(input_capacity_ + output_capacity_))),
+      output_(reinterpret_cast<char *>(input_) + input_capacity_) {}
 
 console::~console() {
-  if (active_console == this) {
-    active_console = nullptr;
-    list_set_assertion_flush(nullptr);
-  }
+  std::free(input_);
 }
 
 // ---- Reading ----
@@ -119,7 +76,7 @@ bool console::refill() {
     flush();
   }
   while (!output_lost_) {
-    ssize_t got = read(input_fd_, input_, input_capacity);
+    ssize_t got = read(input_fd_, input_, input_capacity_);
     if (got > 0) {
       input_pos_ = 0;
       input_len_ = static_cast<std::size_t>(got);
@@ -182,17 +139,17 @@ bool console::skip_while(Keep keep) {
   });
 }
 
-// Skips whitespace; token::read when a token follows.
-console::token console::reach_token() {
+// Skips whitespace; found::token when a token follows.
+console::found console::reach_token() {
   if (skip_while(is_blank)) {
-    return token::read;
+    return found::token;
   }
-  return input_failed_ || output_lost_ ? token::failed : token::end;
+  return input_failed_ || output_lost_ ? found::failed : found::end;
 }
 
-console::token console::read_number(std::int64_t *value) {
-  if (token found = reach_token(); found != token::read) {
-    return found;
+console::read_result console::read_number() {
+  if (found reached = reach_token(); reached != found::token) {
+    return {reached, 0, 0};
   }
   const int sign = input_[input_pos_];
   if (sign == '-' || sign == '+') {
@@ -201,7 +158,7 @@ console::token console::read_number(std::int64_t *value) {
   int first = peek_byte();
   if (first == no_byte || !is_digit(static_cast<unsigned char>(first))) {
     skip_while(is_word_byte);
-    return token::malformed;
+    return {found::malformed, 0, 0};
   }
   constexpr std::int64_t saturation = std::int64_t{1} << 40;
   std::int64_t magnitude = 0;
@@ -213,29 +170,33 @@ console::token console::read_number(std::int64_t *value) {
     }
     return at;
   });
-  *value = sign == '-' ? -magnitude : magnitude;
-  return token::read;
+  return {found::token, sign == '-' ? -magnitude : magnitude, 0};
 }
 
-console::token console::read_word(char *word, std::size_t capacity, std::size_t *length) {
-  if (token found = reach_token(); found != token::read) {
-    return found;
+console::read_result console::read_word(char *word, std::size_t capacity) {
+  if (found reached = reach_token(); reached != found::token) {
+    return {reached, 0, 0};
   }
   std::size_t taken = 0;
+  // The word's end is found first and its bytes then copied at once: the scan's loop is the
+  // table lookup alone.
   scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
-    for (; at != end && is_word_byte(*at); ++at, ++taken) {
-      if (taken < capacity) {
-        word[taken] = static_cast<char>(*at);
-      }
+    const unsigned char *start = at;
+    while (at != end && is_word_byte(*at)) {
+      ++at;
     }
+    const auto piece = static_cast<std::size_t>(at - start);
+    if (taken < capacity) {
+      std::memcpy(word + taken, start, std::min(piece, capacity - taken));
+    }
+    taken += piece;
     return at;
   });
   if (taken >= capacity) {
-    return token::malformed;
+    return {found::malformed, 0, 0};
   }
   word[taken] = '\0';
-  *length = taken;
-  return token::read;
+  return {found::token, 0, taken};
 }
 
 // ---- Writing ----
@@ -268,7 +229,7 @@ void console::flush() {
 // What does not fit in the buffer as it stands: a piece larger than the buffer goes out at once.
 void console::write_long(const char *bytes, std::size_t count) {
   flush();
-  if (count > output_capacity) {
+  if (count > output_capacity_) {
     write_out(bytes, count);
   } else {
     std::memcpy(output_, bytes, count);
@@ -276,22 +237,9 @@ void console::write_long(const char *bytes, std::size_t count) {
   }
 }
 
-void console::write_escaped(const unsigned char *text, std::size_t count) {
-  const unsigned char *end = text + count;
-  while (text != end) {
-    if (std::size_t printable = printable_length(text, end); printable != 0) {
-      write_bytes(reinterpret_cast<const char *>(text), printable);
-      text += printable;
-    } else if (*text == '\\') {
-      write_text("\\\\");
-      ++text;
-    } else {
-      static constexpr char hex[] = "0123456789abcdef";
-      const char escape[] = {'\\', 'x', hex[*text >> 4], hex[*text & 0xf]};
-      write_bytes(escape, sizeof escape);
-      ++text;
-    }
-  }
+void console::write_for_terminal(const char *text, std::size_t count) {
+  const std::string shown = shown_on_terminal({text, count});
+  write_bytes(shown.data(), shown.size());
 }
 
 int console::finish() {

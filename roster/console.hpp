@@ -3,7 +3,8 @@
 // Input is taken in large blocks. Output collects in a large buffer and goes out only when the
 // buffer is full, when the console finishes, or when the next read could block: whoever waits
 // for a prompt always has it, and a script that is already waiting gets the answers in large
-// blocks rather than one write per prompt.
+// blocks rather than one write per prompt. When the output is not a terminal both buffers are
+// larger still: a script's run is then mostly the kernel moving its bytes.
 #ifndef ROSTER_CONSOLE_HPP
 #define ROSTER_CONSOLE_HPP
 
@@ -15,28 +16,40 @@ class console {
 public:
   // What a read found: a token, a token it refuses, the end of the input, or a failure (of the
   // input, or of the output, after which nobody can answer) that ends the dialogue.
-  enum class token { read, malformed, end, failed };
+  enum class found { token, malformed, end, failed };
 
-  // Reads input_fd and writes output_fd, neither of which it closes. While it exists, a failed
-  // check in the list library writes its message after everything the console was given.
+  // What a read found, and what it read when that was a token: the number for read_number,
+  // the word's length for read_word.
+  struct read_result {
+    found what;
+    std::int64_t number;
+    std::size_t length;
+  };
+
+  // Reads input_fd and writes output_fd, neither of which it closes. Its buffers are one
+  // allocation of their own; ready() says whether it could be made.
   console(int input_fd, int output_fd);
   ~console();
   console(const console &) = delete;
   console &operator=(const console &) = delete;
 
+  bool ready() const {
+    return input_ != nullptr;
+  }
+
   // An optionally signed decimal number. Only the number itself is consumed; a word that does
   // not start with one is consumed whole and is malformed. Values saturate far outside the
   // 32-bit range, so any number the dialogue does not know stays one it does not know.
-  token read_number(std::int64_t *value);
+  read_result read_number();
 
-  // A word of at most capacity - 1 bytes, stored NUL-terminated in word, its length in length.
-  // A longer word is consumed whole and is malformed.
-  token read_word(char *word, std::size_t capacity, std::size_t *length);
+  // A word of at most capacity - 1 bytes, stored NUL-terminated in word. A longer word is
+  // consumed whole and is malformed.
+  read_result read_word(char *word, std::size_t capacity);
 
   // Bytes of any length, as they are. Inline, since the dialogue is mostly short pieces whose
   // lengths are known where they are written.
   void write_bytes(const char *bytes, std::size_t count) {
-    if (output_capacity - output_len_ < count) {
+    if (output_capacity_ - output_len_ < count) {
       write_long(bytes, count);
       return;
     }
@@ -49,12 +62,11 @@ public:
     write_bytes(text, size - 1);
   }
 
-  // Text that came from the user: byte for byte, but on a terminal with every byte that is not
-  // printable text shown as an escape (\x1b, and a backslash as \\), so that no input can drive
-  // the terminal.
+  // Text that came from the user: byte for byte, but on a terminal as shown_on_terminal shows
+  // it, so that no input can drive the terminal.
   void write_user_text(const char *text, std::size_t count) {
     if (terminal_) {
-      write_escaped(reinterpret_cast<const unsigned char *>(text), count);
+      write_for_terminal(text, count);
     } else {
       write_bytes(text, count);
     }
@@ -70,20 +82,17 @@ public:
   void flush();
 
 private:
-  static constexpr std::size_t input_capacity = std::size_t{64} * 1024;
-  static constexpr std::size_t output_capacity = std::size_t{256} * 1024;
-
   bool refill();
   bool input_waiting(int timeout_ms) const;
   int peek_byte();
-  token reach_token();
+  found reach_token();
   template <typename Scan>
   bool scan_input(Scan scan);
   template <typename Keep>
   bool skip_while(Keep keep);
   void write_out(const char *bytes, std::size_t count);
   void write_long(const char *bytes, std::size_t count);
-  void write_escaped(const unsigned char *text, std::size_t count);
+  void write_for_terminal(const char *text, std::size_t count);
 
   int input_fd_;
   int output_fd_;
@@ -91,11 +100,13 @@ private:
   bool drained_ = false; // no more bytes will come: the input ended or failed
   bool input_failed_ = false;
   bool output_lost_ = false; // a write failed: nobody sees the dialogue any more
+  std::size_t input_capacity_;
+  std::size_t output_capacity_;
   std::size_t input_pos_ = 0;
   std::size_t input_len_ = 0;
   std::size_t output_len_ = 0;
-  unsigned char input_[input_capacity];
-  char output_[output_capacity];
+  unsigned char *input_; // the one allocation: the input buffer, then the output buffer
+  char *output_;
 };
 
 #endif

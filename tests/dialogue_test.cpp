@@ -44,4 +44,25 @@ TEST(console, writes_pieces_of_any_length) {
   EXPECT_EQ(out.contents(), "head:" + large + ":tail");
 }
 
+// A script longer than the console's input buffer, shifted byte by byte so that a number, an
+// ID and the blanks between them each straddle the buffer's end at some shift.
+TEST(dialogue, tokens_that_straddle_the_input_buffer_are_read_whole) {
+  std::string script;
+  for (int i = 0; script.size() < (std::size_t{5} << 20) / 2; ++i) {
+    const std::string id = "ID" + std::to_string(i * 7919 % 100000);
+    script += "1 " + id + "\n1 " + id + "x 2\t" + id + " 0 0\n 2 " + id + "x\n";
+  }
+  script += "3 4\n";
+  for (std::size_t shift = 0; shift < 12; ++shift) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    const std::string input = std::string(shift, ' ') + script;
+    memory_file in(input);
+    memory_file out;
+    std::size_t unreleased = 1;
+    EXPECT_EQ(run_roster(in.fd(), out.fd(), &unreleased), 0);
+    EXPECT_TRUE(out.contents() == roster_oracle::dialogue(input)) << "the dialogue differs";
+    EXPECT_EQ(unreleased, 0U);
+  }
+}
+
 } // namespace

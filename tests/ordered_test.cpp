@@ -1,6 +1,7 @@
 // Ordered insertion, neighbour de-duplication, least and greatest element.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
+#include "support/keyed_items.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -15,82 +16,12 @@
 
 namespace {
 
-struct item {
-  int key;
-  char tag; // tells equal keys apart
-  list_elem elem;
-};
-
-const item &item_of(const list_elem *elem) {
-  return *sentlist::record_of<&item::elem>(elem);
-}
-
-// Handed to by_key as aux: counts the calls; by_key also notes any call with another aux.
-struct counting {
-  int calls = 0;
-  int strange_aux = 0;
-};
-
-counting *expected_aux = nullptr;
-
-bool by_key(const list_elem *a, const list_elem *b, void *aux) {
-  if (aux != expected_aux) {
-    ++expected_aux->strange_aux;
-    return false;
-  }
-  ++static_cast<counting *>(aux)->calls;
-  return item_of(a).key < item_of(b).key;
-}
-
-// Items written as key and tag, "1a 2 3b"; the items live as long as the pool.
-struct pool {
-  // A list of the written items.
-  list *make(const std::string &written) {
-    lists.emplace_back();
-    list *l = &lists.back();
-    list_init(l);
-    std::istringstream words(written);
-    for (std::string word; words >> word;) {
-      list_push_back(l, add(word));
-    }
-    return l;
-  }
-
-  list_elem *add(const std::string &word) {
-    items.push_back({word[0] - '0', word.size() > 1 ? word[1] : ' ', {}});
-    return &items.back().elem;
-  }
-
-  std::deque<item> items;
-  std::deque<list> lists;
-};
-
-std::string written(const list_elem *elem) {
-  std::string word(1, static_cast<char>('0' + item_of(elem).key));
-  if (item_of(elem).tag != ' ') {
-    word += item_of(elem).tag;
-  }
-  return word;
-}
-
-// The items of l as written, after checking its links in both directions.
-std::string contents(list *l) {
-  std::string words;
-  for (list_elem *e = list_begin(l); e != list_end(l); e = list_next(e)) {
-    EXPECT_EQ(e->next->prev, e);
-    words += (words.empty() ? "" : " ") + written(e);
-  }
-  EXPECT_EQ(l->head.prev, nullptr);
-  EXPECT_EQ(l->tail.next, nullptr);
-  return words;
-}
-
 class ordered : public ::testing::Test {
 protected:
   void SetUp() override {
     expected_aux = &count;
   }
-  pool items;
+  item_pool items;
   counting count;
 };
 

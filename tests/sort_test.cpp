@@ -1,6 +1,7 @@
 // Sorting: order, stability, the calls of the predicate, and the checks.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
+#include "support/keyed_items.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -16,42 +17,12 @@
 
 namespace {
 
-struct item {
-  int key;
-  int position; // where the item stood before sorting
-  list_elem elem;
-};
-
-const item &item_of(const list_elem *elem) {
-  return *sentlist::record_of<&item::elem>(elem);
-}
-
-// Handed to by_key as aux: counts the calls.
-struct counting {
-  std::uint64_t calls = 0;
-  bool or_equal = false; // answers true for equal keys too: not a strict ordering
-};
-
-// The aux that by_key expects, and how often another one arrived.
-counting *expected_aux = nullptr;
-int strange_aux = 0;
-
-bool by_key(const list_elem *a, const list_elem *b, void *aux) {
-  if (aux != expected_aux) {
-    ++strange_aux;
-    return false;
-  }
-  auto *count = static_cast<counting *>(aux);
-  ++count->calls;
-  return count->or_equal ? item_of(a).key <= item_of(b).key : item_of(a).key < item_of(b).key;
-}
-
 // Sorts s by key with count as aux.
 void sort_by_key(list *l, counting *count) {
   expected_aux = count;
-  strange_aux = 0;
+  count->strange_aux = 0;
   list_sort(l, by_key, count);
-  EXPECT_EQ(strange_aux, 0) << "aux did not reach every call unchanged";
+  EXPECT_EQ(count->strange_aux, 0) << "aux did not reach every call unchanged";
 }
 
 // A list of items with the given keys, in that order.

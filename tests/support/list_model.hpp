@@ -90,146 +90,233 @@ private:
     return holds ? std::string() : what;
   }
 
+  // The operation that step performs, each as a function of the list it works on, its model and
+  // the choices it makes; the numbers are the chooser's, so that a recorded input replays the
+  // same operations.
   template <typename Choose>
   std::string apply(Choose &choose) {
     ++applied_;
     const std::size_t which = choose(list_count);
-    list *l = &lists_[which];
-    std::vector<int> &ids = model_[which];
-    const auto size = static_cast<unsigned>(ids.size());
-    std::uint64_t calls = 0;
     switch (choose(operation_count)) {
     case 0:
     case 1:
-    case 2: { // insert anywhere, push at the front, push at the back
-      const int id = free_record(choose);
-      if (id < 0) {
-        return {};
-      }
-      list_elem *elem = &records_[static_cast<std::size_t>(id)].elem;
-      const std::size_t position = choose(size + 1);
-      if (position == 0 && choose(2) == 0) {
-        list_push_front(l, elem);
-      } else if (position == size && choose(2) == 0) {
-        list_push_back(l, elem);
-      } else {
-        list_insert(at(which, position), elem);
-      }
-      ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(position), id);
-      return {};
-    }
+    case 2:
+      return insert_anywhere(choose, which);
     case 3:
-    case 4: { // splice a run, possibly empty, within a list or to another
-      const std::size_t first = choose(size + 1);
-      const std::size_t last = first + choose(size - static_cast<unsigned>(first) + 1);
-      const std::size_t target = choose(list_count);
-      std::vector<int> &to = model_[target];
-      std::size_t before = choose(static_cast<unsigned>(to.size()) + 1);
-      if (target == which && before >= first && before < last) {
-        before = last; // never inside the run
-      }
-      list_splice(at(target, before), at(which, first), at(which, last));
-      std::vector<int> run(ids.begin() + static_cast<std::ptrdiff_t>(first),
-                           ids.begin() + static_cast<std::ptrdiff_t>(last));
-      if (target == which && before >= last) {
-        before -= run.size();
-      }
-      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(first),
-                ids.begin() + static_cast<std::ptrdiff_t>(last));
-      to.insert(to.begin() + static_cast<std::ptrdiff_t>(before), run.begin(), run.end());
-      return {};
-    }
-    case 5: { // remove
-      if (size == 0) {
-        return {};
-      }
-      const std::size_t position = choose(size);
-      list_elem *next = list_remove(at(which, position));
-      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(position));
-      return expect(next == at(which, position), "list_remove returned the wrong successor");
-    }
-    case 6: { // pop at either end
-      if (size == 0) {
-        return {};
-      }
-      const bool front = choose(2) == 0;
-      list_elem *expected = at(which, front ? 0 : size - 1);
-      list_elem *popped = front ? list_pop_front(l) : list_pop_back(l);
-      ids.erase(front ? ids.begin() : ids.end() - 1);
-      return expect(popped == expected, "a pop returned the wrong element");
-    }
+    case 4:
+      return splice_a_run(choose, which);
+    case 5:
+      return remove_one(choose, which);
+    case 6:
+      return pop_either_end(choose, which);
     case 7:
-      list_reverse(l);
-      std::reverse(ids.begin(), ids.end());
-      return {};
+      return reverse(which);
     case 8:
-      list_sort(l, by_key, &calls);
-      std::stable_sort(ids.begin(), ids.end(),
-                       [this](int a, int b) { return key_of(a) < key_of(b); });
-      return {};
-    case 9: { // ordered insertion, into whatever order the list has
-      const int id = free_record(choose);
-      if (id < 0) {
-        return {};
-      }
-      list_insert_ordered(l, &records_[static_cast<std::size_t>(id)].elem, by_key, &calls);
-      auto place = std::find_if(ids.begin(), ids.end(),
-                                [&](int other) { return key_of(id) < key_of(other); });
-      ids.insert(place, id);
-      return {};
-    }
-    case 10: { // unique, the duplicates to another list or nowhere
-      const std::size_t target = choose(list_count);
-      list *duplicates = target == which ? nullptr : &lists_[target];
-      list_unique(l, duplicates, by_key, &calls);
-      std::vector<int> kept;
-      for (int id : ids) {
-        if (!kept.empty() && key_of(kept.back()) == key_of(id)) {
-          if (duplicates != nullptr) {
-            model_[target].push_back(id);
-          }
-        } else {
-          kept.push_back(id);
-        }
-      }
-      ids = kept;
-      return {};
-    }
+      return sort(which);
+    case 9:
+      return insert_ordered(choose, which);
+    case 10:
+      return unique(choose, which);
     case 11:
-    case 12: { // least and greatest
-      const bool greatest = choose(2) == 0;
-      list_elem *found = greatest ? list_max(l, by_key, &calls) : list_min(l, by_key, &calls);
-      auto by = [this](int a, int b) { return key_of(a) < key_of(b); };
-      const auto expected = greatest ? std::max_element(ids.begin(), ids.end(), by) - ids.begin()
-                                     : std::min_element(ids.begin(), ids.end(), by) - ids.begin();
-      return expect(found == at(which, static_cast<std::size_t>(expected)) &&
-                        calls == (size == 0 ? 0 : size - 1),
-                    "list_max or list_min");
-    }
+    case 12:
+      return least_or_greatest(choose, which);
     case 13:
-      return expect(list_size(l) == size && list_empty(l) == (size == 0), "size or emptiness");
-    case 14: // front and back
-      if (size == 0) {
-        return {};
-      }
-      return expect(list_front(l) == at(which, 0) && list_back(l) == at(which, size - 1),
-                    "list_front or list_back");
-    case 15: { // walk backwards with the checked steps
-      std::vector<int> backward;
-      for (list_elem *e = list_rbegin(l); e != list_rend(l); e = list_prev(e)) {
-        backward.push_back(record_of(e).id);
-      }
-      return expect(std::equal(backward.rbegin(), backward.rend(), ids.begin(), ids.end()),
-                    "backward iteration");
+      return size_and_emptiness(which);
+    case 14:
+      return front_and_back(which);
+    case 15:
+      return walk_backwards(which);
+    default:
+      return forget_the_elements(choose, which);
     }
-    default: // forget a list's elements
-      if (choose(8) != 0) {
-        return {};
-      }
-      list_init(l);
-      ids.clear();
+  }
+
+  unsigned size_of(std::size_t which) const {
+    return static_cast<unsigned>(model_[which].size());
+  }
+
+  // Insert anywhere, push at the front, push at the back.
+  template <typename Choose>
+  std::string insert_anywhere(Choose &choose, std::size_t which) {
+    list *l = &lists_[which];
+    std::vector<int> &ids = model_[which];
+    const unsigned size = size_of(which);
+    const int id = free_record(choose);
+    if (id < 0) {
       return {};
     }
+    list_elem *elem = &records_[static_cast<std::size_t>(id)].elem;
+    const std::size_t position = choose(size + 1);
+    if (position == 0 && choose(2) == 0) {
+      list_push_front(l, elem);
+    } else if (position == size && choose(2) == 0) {
+      list_push_back(l, elem);
+    } else {
+      list_insert(at(which, position), elem);
+    }
+    ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(position), id);
+    return {};
+  }
+
+  // Splice a run, possibly empty, within a list or to another.
+  template <typename Choose>
+  std::string splice_a_run(Choose &choose, std::size_t which) {
+    std::vector<int> &ids = model_[which];
+    const unsigned size = size_of(which);
+    const std::size_t first = choose(size + 1);
+    const std::size_t last = first + choose(size - static_cast<unsigned>(first) + 1);
+    const std::size_t target = choose(list_count);
+    std::vector<int> &to = model_[target];
+    std::size_t before = choose(static_cast<unsigned>(to.size()) + 1);
+    if (target == which && before >= first && before < last) {
+      before = last; // never inside the run
+    }
+    list_splice(at(target, before), at(which, first), at(which, last));
+    std::vector<int> run(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                         ids.begin() + static_cast<std::ptrdiff_t>(last));
+    if (target == which && before >= last) {
+      before -= run.size();
+    }
+    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(first),
+              ids.begin() + static_cast<std::ptrdiff_t>(last));
+    to.insert(to.begin() + static_cast<std::ptrdiff_t>(before), run.begin(), run.end());
+    return {};
+  }
+
+  template <typename Choose>
+  std::string remove_one(Choose &choose, std::size_t which) {
+    std::vector<int> &ids = model_[which];
+    const unsigned size = size_of(which);
+    if (size == 0) {
+      return {};
+    }
+    const std::size_t position = choose(size);
+    list_elem *next = list_remove(at(which, position));
+    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(position));
+    return expect(next == at(which, position), "list_remove returned the wrong successor");
+  }
+
+  template <typename Choose>
+  std::string pop_either_end(Choose &choose, std::size_t which) {
+    list *l = &lists_[which];
+    std::vector<int> &ids = model_[which];
+    const unsigned size = size_of(which);
+    if (size == 0) {
+      return {};
+    }
+    const bool front = choose(2) == 0;
+    list_elem *expected = at(which, front ? 0 : size - 1);
+    list_elem *popped = front ? list_pop_front(l) : list_pop_back(l);
+    ids.erase(front ? ids.begin() : ids.end() - 1);
+    return expect(popped == expected, "a pop returned the wrong element");
+  }
+
+  std::string reverse(std::size_t which) {
+    list_reverse(&lists_[which]);
+    std::reverse(model_[which].begin(), model_[which].end());
+    return {};
+  }
+
+  std::string sort(std::size_t which) {
+    std::uint64_t calls = 0;
+    list_sort(&lists_[which], by_key, &calls);
+    std::stable_sort(model_[which].begin(), model_[which].end(),
+                     [this](int a, int b) { return key_of(a) < key_of(b); });
+    return {};
+  }
+
+  // Ordered insertion, into whatever order the list has.
+  template <typename Choose>
+  std::string insert_ordered(Choose &choose, std::size_t which) {
+    std::vector<int> &ids = model_[which];
+    std::uint64_t calls = 0;
+    const int id = free_record(choose);
+    if (id < 0) {
+      return {};
+    }
+    list_insert_ordered(&lists_[which], &records_[static_cast<std::size_t>(id)].elem, by_key,
+                        &calls);
+    auto place =
+        std::find_if(ids.begin(), ids.end(), [&](int other) { return key_of(id) < key_of(other); });
+    ids.insert(place, id);
+    return {};
+  }
+
+  // Unique, the duplicates to another list or nowhere.
+  template <typename Choose>
+  std::string unique(Choose &choose, std::size_t which) {
+    std::vector<int> &ids = model_[which];
+    std::uint64_t calls = 0;
+    const std::size_t target = choose(list_count);
+    list *duplicates = target == which ? nullptr : &lists_[target];
+    list_unique(&lists_[which], duplicates, by_key, &calls);
+    std::vector<int> kept;
+    for (int id : ids) {
+      if (!kept.empty() && key_of(kept.back()) == key_of(id)) {
+        if (duplicates != nullptr) {
+          model_[target].push_back(id);
+        }
+      } else {
+        kept.push_back(id);
+      }
+    }
+    ids = kept;
+    return {};
+  }
+
+  template <typename Choose>
+  std::string least_or_greatest(Choose &choose, std::size_t which) {
+    list *l = &lists_[which];
+    std::vector<int> &ids = model_[which];
+    const unsigned size = size_of(which);
+    std::uint64_t calls = 0;
+    const bool greatest = choose(2) == 0;
+    list_elem *found = greatest ? list_max(l, by_key, &calls) : list_min(l, by_key, &calls);
+    auto by = [this](int a, int b) { return key_of(a) < key_of(b); };
+    const auto expected = greatest ? std::max_element(ids.begin(), ids.end(), by) - ids.begin()
+                                   : std::min_element(ids.begin(), ids.end(), by) - ids.begin();
+    return expect(found == at(which, static_cast<std::size_t>(expected)) &&
+                      calls == (size == 0 ? 0 : size - 1),
+                  "list_max or list_min");
+  }
+
+  std::string size_and_emptiness(std::size_t which) {
+    list *l = &lists_[which];
+    const unsigned size = size_of(which);
+    return expect(list_size(l) == size && list_empty(l) == (size == 0), "size or emptiness");
+  }
+
+  std::string front_and_back(std::size_t which) {
+    list *l = &lists_[which];
+    const unsigned size = size_of(which);
+    if (size == 0) {
+      return {};
+    }
+    return expect(list_front(l) == at(which, 0) && list_back(l) == at(which, size - 1),
+                  "list_front or list_back");
+  }
+
+  // Walk backwards with the checked steps.
+  std::string walk_backwards(std::size_t which) {
+    list *l = &lists_[which];
+    const std::vector<int> &ids = model_[which];
+    std::vector<int> backward;
+    for (list_elem *e = list_rbegin(l); e != list_rend(l); e = list_prev(e)) {
+      backward.push_back(record_of(e).id);
+    }
+    return expect(std::equal(backward.rbegin(), backward.rend(), ids.begin(), ids.end()),
+                  "backward iteration");
+  }
+
+  // Forget a list's elements, now and then.
+  template <typename Choose>
+  std::string forget_the_elements(Choose &choose, std::size_t which) {
+    if (choose(8) != 0) {
+      return {};
+    }
+    list_init(&lists_[which]);
+    model_[which].clear();
+    return {};
   }
 
   // Every list against the model: contents, both link directions, the sentinels' nulls.

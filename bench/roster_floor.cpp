@@ -1,0 +1,204 @@
+// The least a program of the roster's shape can do on a well-formed script: the floor against
+// which the roster's batch runs are measured (bench/roster_vs_floor.py). It writes the same
+// dialogue as the roster for scripts of menu choices and IDs of at most 19 bytes, and nothing
+// else: input parsed in place from 1 MiB reads, output gathered into 1 MiB writes, a record and
+// a zero-filled 20-byte ID buffer per student carved from large slabs, a delete walk that
+// compares whole ID buffers. No checks, no terminal, no recovery: a script it does not expect
+// ends it with status 2.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t io_size = std::size_t{1} << 20;
+constexpr std::size_t id_size = 20;
+
+struct record {
+  record *prev;
+  record *next;
+  char *id;
+};
+
+// Blocks of 24 bytes carved from slabs of 1 MiB blocks; released blocks are never reused, as
+// the scripts measured delete few.
+class slabs {
+public:
+  void *carve() {
+    if (left_ == 0) {
+      next_ = static_cast<char *>(std::malloc(slab_blocks * block));
+      left_ = slab_blocks;
+      taken_.push_back(next_);
+    }
+    --left_;
+    void *given = next_;
+    next_ += block;
+    return given;
+  }
+  ~slabs() {
+    for (char *slab : taken_) {
+      std::free(slab);
+    }
+  }
+
+private:
+  static constexpr std::size_t block = 24;
+  static constexpr std::size_t slab_blocks = std::size_t{1} << 20;
+  char *next_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<char *> taken_;
+};
+
+class output {
+public:
+  void put(const char *bytes, std::size_t count) {
+    if (used_ + count > io_size) {
+      flush();
+    }
+    std::memcpy(buffer_ + used_, bytes, count);
+    used_ += count;
+  }
+  template <std::size_t size>
+  void put(const char (&text)[size]) {
+    put(text, size - 1);
+  }
+  void flush() {
+    for (std::size_t done = 0; done < used_;) {
+      ssize_t wrote = write(STDOUT_FILENO, buffer_ + done, used_ - done);
+      if (wrote <= 0) {
+        std::exit(1);
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+    used_ = 0;
+  }
+
+private:
+  char buffer_[io_size];
+  std::size_t used_ = 0;
+};
+
+class input {
+public:
+  // The next token, in place in the buffer; its length 0 at the end of the input.
+  const char *token(std::size_t *length) {
+    for (;;) {
+      while (at_ < end_ && is_blank(*at_)) {
+        ++at_;
+      }
+      const char *start = at_;
+      while (at_ < end_ && !is_blank(*at_)) {
+        ++at_;
+      }
+      if (at_ < end_ || (ended_ && start != at_)) {
+        *length = static_cast<std::size_t>(at_ - start);
+        return start;
+      }
+      if (ended_) {
+        *length = 0;
+        return start;
+      }
+      // The token may go on in the next read: keep what there is of it at the front.
+      const std::size_t kept = static_cast<std::size_t>(at_ - start);
+      std::memmove(buffer_, start, kept);
+      ssize_t got = read(STDIN_FILENO, buffer_ + kept, io_size - kept);
+      if (got < 0) {
+        std::exit(1);
+      }
+      ended_ = got == 0;
+      at_ = buffer_;
+      end_ = buffer_ + kept + got;
+    }
+  }
+
+private:
+  static bool is_blank(char byte) {
+    return byte == ' ' || byte == '\n' || byte == '\t' || byte == '\r';
+  }
+  char buffer_[io_size];
+  char *at_ = buffer_;
+  char *end_ = buffer_;
+  bool ended_ = false;
+};
+
+long number(const char *text, std::size_t length) {
+  if (length == 0) {
+    std::exit(2);
+  }
+  long value = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      std::exit(2);
+    }
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+input in;
+output out;
+
+} // namespace
+
+int main() {
+  slabs memory;
+  record roster = {&roster, &roster, nullptr};
+  for (;;) {
+    out.put("Menu:\n1 - Insert student\n2 - Delete student\n3 - List students\n4 - Exit\n");
+    std::size_t length = 0;
+    const char *token = in.token(&length);
+    if (length == 0) {
+      out.put("\n");
+      break;
+    }
+    const long choice = number(token, length);
+    if (choice == 1 || choice == 2) {
+      out.put(choice == 1 ? "Insert student ID you want to insert: "
+                          : "Insert student ID you want to delete: ",
+              38);
+      const char *word = in.token(&length);
+      if (length == 0 || length >= id_size) {
+        std::exit(2);
+      }
+      out.put("You entered: ");
+      out.put(word, length);
+      out.put("\n");
+      char id[id_size] = {};
+      std::memcpy(id, word, length);
+      if (choice == 1) {
+        auto *added = static_cast<record *>(memory.carve());
+        added->id = static_cast<char *>(std::memcpy(memory.carve(), id, id_size));
+        added->prev = roster.prev;
+        added->next = &roster;
+        roster.prev->next = added;
+        roster.prev = added;
+      } else {
+        for (record *at = roster.next; at != &roster; at = at->next) {
+          if (std::memcmp(at->id, id, id_size) == 0) {
+            at->prev->next = at->next;
+            at->next->prev = at->prev;
+            break;
+          }
+        }
+      }
+    } else if (choice == 3) {
+      for (record *at = roster.next; at != &roster; at = at->next) {
+        out.put(at->id, std::strlen(at->id));
+        out.put("\n");
+      }
+    } else if (choice == 4) {
+      break;
+    } else {
+      out.put("Quit? (1/0):\n");
+      token = in.token(&length);
+      if (number(token, length) != 0) {
+        break;
+      }
+    }
+  }
+  out.flush();
+  return 0;
+}

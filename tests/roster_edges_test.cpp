@@ -1,0 +1,163 @@
+// The roster program at the edges of what it keeps and where it writes: IDs of every length
+// that matters, the first, last and only student, a file that may not grow, and a user who
+// answers each prompt as it comes. Run under valgrind too (ROSTER_WRAPPER).
+#include "support/process.hpp"
+#include "support/roster_oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string one = "A";
+const std::string eighteen = "ABCDEFGHIJKLMNOPQR";
+const std::string nineteen = eighteen + "S";
+const std::string twenty = nineteen + "T";
+
+TEST(roster_edges, inserts_and_deletes_at_the_boundaries) {
+  struct script {
+    const char *what;
+    std::string input;
+    std::string listing; // what the last listing shows
+  };
+  const script cases[] = {
+      {"IDs of 1, 18 and 19 bytes, each deleted",
+       "1 " + one + " 1 " + eighteen + " 1 " + nineteen + " 3 2 " + nineteen + " 2 " + one + " 2 " +
+           eighteen + " 3 4",
+       ""},
+      {"a 20-byte ID is refused on insert and on delete",
+       "1 " + twenty + " 1 " + nineteen + " 2 " + twenty + " 3 4", nineteen + "\n"},
+      {"an ID is not deleted by its prefix",
+       "1 " + nineteen + " 1 " + eighteen + " 2 " + eighteen + " 3 4", nineteen + "\n"},
+      {"nor by a longer ID", "1 " + eighteen + " 2 " + nineteen + " 3 4", eighteen + "\n"},
+      {"a short ID after a long one in the same buffer",
+       "1 " + one + " 2 " + nineteen + " 2 " + one + " 3 4", ""},
+      {"the first and the last student", "1 F 1 M 1 L 2 F 2 L 3 4", "M\n"},
+      {"the last of equal IDs after the first went", "1 Q 1 R 1 Q 2 Q 2 Q 3 4", "R\n"},
+      {"a roster of one, deleted", "1 " + nineteen + " 2 " + nineteen + " 3 4", ""},
+      {"a roster of one, listed and emptied at the end", "1 " + one + " 3 4", one + "\n"},
+      {"a roster of one, emptied at the end of the input", "1 " + nineteen + " 3", nineteen + "\n"},
+      {"deleting the only student twice",
+       "1 " + eighteen + " 2 " + eighteen + " 2 " + eighteen + " 1 " + one + " 3 4", one + "\n"},
+  };
+  for (const script &c : cases) {
+    SCOPED_TRACE(c.what);
+    finished run = run_program({ROSTER_PATH}, c.input);
+    EXPECT_EQ(run.status, 0);
+    const std::string expected = roster_oracle::dialogue(c.input);
+    EXPECT_EQ(run.output, expected);
+    // The oracle and this table agree on the last listing: the menu, the listing, the menu.
+    const std::string menu = "Menu:\n1 - Insert student\n2 - Delete student\n3 - List "
+                             "students\n4 - Exit\n";
+    EXPECT_NE(expected.find(menu + c.listing + menu), std::string::npos);
+  }
+}
+
+// Each student stored, the roster filled past every slab size its builds use, then deleted
+// first, last and from the middle: the walk and the releases cross every slab.
+TEST(roster_edges, students_across_every_slab) {
+  std::string input;
+  for (int i = 0; i < 30000; ++i) {
+    input += "1 " + std::to_string(i) + (i % 2 == 0 ? nineteen.substr(0, 14) : "") + "\n";
+  }
+  input += "2 0" + nineteen.substr(0, 14) + " 2 29999 2 15001 1 again 2 17" +
+           nineteen.substr(0, 14) + " 3 4\n";
+  finished run = run_program({ROSTER_PATH}, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output == roster_oracle::dialogue(input)) << "the dialogue differs";
+}
+
+TEST(roster_edges, a_file_that_may_not_grow_ends_with_status_1_and_says_why) {
+  std::string input;
+  for (int i = 0; i < 100; ++i) {
+    input += "1 S" + std::to_string(i) + "\n";
+  }
+  input += "3 4\n";
+  const std::string dialogue = roster_oracle::dialogue(input);
+  ASSERT_GT(dialogue.size(), 1000U);
+  FILE *written = std::tmpfile();
+  FILE *errors = std::tmpfile();
+  ASSERT_NE(written, nullptr);
+  ASSERT_NE(errors, nullptr);
+  finished run = run_program({ROSTER_PATH}, input, [written, errors] {
+    dup2(fileno(written), STDOUT_FILENO);
+    dup2(fileno(errors), STDERR_FILENO);
+    rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.status, 1);
+  std::rewind(errors);
+  char said[256] = {};
+  EXPECT_EQ(std::string(said, std::fread(said, 1, sizeof said - 1, errors)),
+            "roster: cannot write to standard output: File too large\n");
+  std::rewind(written);
+  std::string kept(2000, '\0');
+  kept.resize(std::fread(kept.data(), 1, kept.size(), written));
+  EXPECT_EQ(kept, dialogue.substr(0, 1000));
+  std::fclose(written);
+  std::fclose(errors);
+}
+
+// Reads from fd until exactly text has arrived, within a time bound; what arrived otherwise.
+std::string read_exactly(int fd, const std::string &text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string seen;
+  while (seen.size() < text.size()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable = {fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
+      return seen + " [nothing more came]";
+    }
+    char chunk[4096];
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) {
+      return seen + " [the output ended]";
+    }
+    seen.append(chunk, static_cast<std::size_t>(got));
+  }
+  return seen;
+}
+
+TEST(roster_edges, a_co_process_gets_each_of_200_prompts_before_it_answers) {
+  int to_child[2];
+  int from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  int child =
+      start_program({ROSTER_PATH}, to_child[0], from_child[1], {to_child[1], from_child[0]});
+  close(to_child[0]);
+  close(from_child[1]);
+  std::signal(SIGPIPE, SIG_IGN); // a roster that died shows as a failed write, not as this test's
+  const std::string menu = roster_oracle::dialogue("4");
+  std::string expected = menu;
+  for (int prompt = 0; prompt < 200; prompt += 2) {
+    ASSERT_EQ(read_exactly(from_child[0], expected), expected) << "prompt " << prompt;
+    const std::string command = "1\n";
+    ASSERT_EQ(write(to_child[1], command.data(), command.size()), 2);
+    expected = "Insert student ID you want to insert: ";
+    ASSERT_EQ(read_exactly(from_child[0], expected), expected) << "prompt " << prompt + 1;
+    const std::string id = "S" + std::to_string(prompt) + "\n";
+    ASSERT_EQ(write(to_child[1], id.data(), id.size()), static_cast<ssize_t>(id.size()));
+    expected = "You entered: S" + std::to_string(prompt) + "\n" + menu;
+  }
+  ASSERT_EQ(read_exactly(from_child[0], expected), expected);
+  ASSERT_EQ(write(to_child[1], "4\n", 2), 2);
+  close(to_child[1]);
+  char rest[64];
+  EXPECT_EQ(read(from_child[0], rest, sizeof rest), 0) << "nothing after choice 4";
+  close(from_child[0]);
+  EXPECT_EQ(wait_for(child), 0);
+}
+
+} // namespace
