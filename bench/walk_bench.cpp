@@ -27,7 +27,8 @@ struct record {
 // up, far larger than the caches.
 constexpr std::size_t in_cache = 10000;
 
-// n records of any list's kind, keyed 0, 1, ... in the order they are to be linked.
+// n records of any list's kind, keyed 1, 2, ... in the order they are to be linked (no key is
+// 0, so a walk that misses a record misses part of the sum).
 template <typename Record>
 class placed {
 public:
@@ -45,7 +46,7 @@ public:
       std::mt19937 random(1);
       std::shuffle(order_.begin(), order_.end(), random);
     }
-    long key = 0;
+    long key = 1;
     for (Record *r : order_) {
       r->key = key++;
     }
@@ -79,10 +80,10 @@ private:
   sentlist::list_of<&record::elem> list_;
 };
 
-// The sum of the keys 0 .. n - 1, which every walk must reach.
+// The sum of the keys 1 .. n, which every walk must reach.
 long key_sum(benchmark::State &state) {
   const long n = state.range(0);
-  return n * (n - 1) / 2;
+  return n * (n + 1) / 2;
 }
 
 void raw_links(benchmark::State &state) {
@@ -146,7 +147,7 @@ void std_list_walk(benchmark::State &state) {
       l.splice(l.end(), l, node);
     }
   }
-  long key = 0;
+  long key = 1;
   for (long &k : l) {
     k = key++;
   }
