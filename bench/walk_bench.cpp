@@ -1,6 +1,8 @@
 // Walking a list: the raw link loop against the checked list_next and the C++ layer's checked
-// iterators, on a list in cache and on one far larger than the caches; and the roster's delete
-// walk (strcmp on each student's ID) against the same walk over a std::list<char *>.
+// iterators, on a list in cache and on one far larger than the caches, beside std::list and
+// Boost.Intrusive's list laid out the same way; and the roster's delete walk (strcmp on each
+// student's ID) against the same walk over a std::list<char *>.
+#include "bench_support.hpp"
 #include "list/sentlist.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,26 +27,46 @@ struct record {
 // up, far larger than the caches.
 constexpr std::size_t in_cache = 10000;
 
-class records {
+// n records of any list's kind, keyed 1, 2, ... in the order they are to be linked (no key is
+// 0, so a walk that misses a record misses part of the sum).
+template <typename Record>
+class placed {
 public:
-  explicit records(std::size_t n) {
-    std::vector<record *> order;
+  explicit placed(std::size_t n) {
     if (n <= in_cache) {
       side_by_side_.resize(n);
-      for (record &r : side_by_side_) {
-        order.push_back(&r);
+      for (Record &r : side_by_side_) {
+        order_.push_back(&r);
       }
     } else {
       for (std::size_t i = 0; i < n; ++i) {
-        one_by_one_.push_back(std::make_unique<record>());
-        order.push_back(one_by_one_.back().get());
+        one_by_one_.push_back(std::make_unique<Record>());
+        order_.push_back(one_by_one_.back().get());
       }
       std::mt19937 random(1);
-      std::shuffle(order.begin(), order.end(), random);
+      std::shuffle(order_.begin(), order_.end(), random);
     }
-    long key = 0;
-    for (record *r : order) {
+    long key = 1;
+    for (Record *r : order_) {
       r->key = key++;
+    }
+  }
+
+  const std::vector<Record *> &in_order() const {
+    return order_;
+  }
+
+private:
+  std::vector<Record> side_by_side_;
+  std::vector<std::unique_ptr<Record>> one_by_one_;
+  std::vector<Record *> order_;
+};
+
+// Declared after the records, the list goes first.
+class records {
+public:
+  explicit records(std::size_t n) : placed_(n) {
+    for (record *r : placed_.in_order()) {
       list_.push_back(*r);
     }
   }
@@ -54,53 +76,126 @@ public:
   }
 
 private:
-  std::vector<record> side_by_side_;
-  std::vector<std::unique_ptr<record>> one_by_one_;
+  placed<record> placed_;
   sentlist::list_of<&record::elem> list_;
 };
+
+// The sum of the keys 1 .. n, which every walk must reach.
+long key_sum(benchmark::State &state) {
+  const long n = state.range(0);
+  return n * (n + 1) / 2;
+}
 
 void raw_links(benchmark::State &state) {
   records made(static_cast<std::size_t>(state.range(0)));
   ::list &l = made.all().c_list();
+  long sum = 0;
   for (auto _ : state) {
-    long sum = 0;
+    sum = 0;
     for (list_elem *e = l.head.next; e != &l.tail; e = e->next) {
       sum += sentlist::record_of<&record::elem>(e)->key;
     }
     benchmark::DoNotOptimize(sum);
   }
+  expect_result(sum == key_sum(state), "raw_links: the sum of the keys");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void checked_list_next(benchmark::State &state) {
   records made(static_cast<std::size_t>(state.range(0)));
   ::list *l = &made.all().c_list();
+  long sum = 0;
   for (auto _ : state) {
-    long sum = 0;
+    sum = 0;
     for (list_elem *e = list_begin(l); e != list_end(l); e = list_next(e)) {
       sum += sentlist::record_of<&record::elem>(e)->key;
     }
     benchmark::DoNotOptimize(sum);
   }
+  expect_result(sum == key_sum(state), "checked_list_next: the sum of the keys");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void checked_iterators(benchmark::State &state) {
   records made(static_cast<std::size_t>(state.range(0)));
   const auto &l = made.all();
+  long sum = 0;
   for (auto _ : state) {
-    long sum = 0;
+    sum = 0;
     for (const record &r : l) {
       sum += r.key;
     }
     benchmark::DoNotOptimize(sum);
   }
+  expect_result(sum == key_sum(state), "checked_iterators: the sum of the keys");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// std::list's nodes are allocated one after another; past the cache size they are linked in
+// shuffled order, as the records are.
+void std_list_walk(benchmark::State &state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::list<long> l(n);
+  if (n > in_cache) {
+    std::vector<std::list<long>::iterator> nodes;
+    for (auto it = l.begin(); it != l.end(); ++it) {
+      nodes.push_back(it);
+    }
+    std::mt19937 random(1);
+    std::shuffle(nodes.begin(), nodes.end(), random);
+    for (auto node : nodes) {
+      l.splice(l.end(), l, node);
+    }
+  }
+  long key = 1;
+  for (long &k : l) {
+    k = key++;
+  }
+  long sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (long k : l) {
+      sum += k;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  expect_result(sum == key_sum(state), "std_list_walk: the sum of the keys");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 BENCHMARK(raw_links)->Arg(in_cache)->Arg(1000000);
 BENCHMARK(checked_list_next)->Arg(in_cache)->Arg(1000000);
 BENCHMARK(checked_iterators)->Arg(in_cache)->Arg(1000000);
+BENCHMARK(std_list_walk)->Arg(in_cache)->Arg(1000000);
+
+#ifdef SENTLIST_BENCH_BOOST
+// Boost.Intrusive's list with its default (safe) member hook, over records laid out as ours;
+// the hook's mode does not change a walk.
+struct boost_record {
+  long key;
+  boost_peer::safe_hook hook;
+};
+
+void boost_intrusive_walk(benchmark::State &state) {
+  placed<boost_record> made(static_cast<std::size_t>(state.range(0)));
+  boost_peer::list<boost_record, boost_peer::safe_hook, &boost_record::hook> l;
+  for (boost_record *r : made.in_order()) {
+    l.push_back(*r);
+  }
+  long sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (const boost_record &r : l) {
+      sum += r.key;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  expect_result(sum == key_sum(state), "boost_intrusive_walk: the sum of the keys");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(boost_intrusive_walk)->Arg(in_cache)->Arg(1000000);
+#endif
 
 // ---- The roster's delete walk ----
 
@@ -134,10 +229,11 @@ void roster_delete_walk(benchmark::State &state) {
     slots[i].record.id = slots[i].id;
     students.push_back(slots[i].record);
   }
+  auto found = students.end();
   for (auto _ : state) {
     const char *word = absent;
     benchmark::DoNotOptimize(word);
-    auto found = students.end();
+    found = students.end();
     for (auto at = students.begin(); at != students.end(); ++at) {
       if (std::strcmp(at->id, word) == 0) {
         found = at;
@@ -146,6 +242,7 @@ void roster_delete_walk(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(found);
   }
+  expect_result(found == students.end(), "roster_delete_walk: found an absent ID");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -160,13 +257,15 @@ void std_list_delete_walk(benchmark::State &state) {
     std::memcpy(ids.back().get(), id, id_size);
     students.push_back(ids.back().get());
   }
+  auto found = students.end();
   for (auto _ : state) {
     const char *word = absent;
     benchmark::DoNotOptimize(word);
-    auto found = std::find_if(students.begin(), students.end(),
-                              [word](const char *id) { return std::strcmp(id, word) == 0; });
+    found = std::find_if(students.begin(), students.end(),
+                         [word](const char *id) { return std::strcmp(id, word) == 0; });
     benchmark::DoNotOptimize(found);
   }
+  expect_result(found == students.end(), "std_list_delete_walk: found an absent ID");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

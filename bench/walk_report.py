@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs the walk benchmarks and prints, per case, the time per element of the checked walks
-against the raw link loop measured in the same run (medians of interleaved repetitions), and
-the roster's delete walk against the same walk over a std::list<char *>.
+against the raw link loop measured in the same run (medians of interleaved repetitions); the
+checked iterators against std::list and Boost.Intrusive's list (when built with Boost) walked
+over the same layout; and the roster's delete walk against the same walk over a
+std::list<char *>.
 
 usage: bench/walk_report.py [BUILD_DIR] [--repetitions N]
 """
@@ -14,13 +16,13 @@ import subprocess
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
-    parser.add_argument("--repetitions", type=int, default=11)
+    parser.add_argument("--repetitions", type=int, default=10)
     args = parser.parse_args()
     out = subprocess.run(
         [os.path.join(args.build, "bench", "walk_bench"), "--benchmark_format=json",
          f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
          "--benchmark_enable_random_interleaving=true"],
-        check=True, capture_output=True, text=True).stdout
+        check=True, stdout=subprocess.PIPE, text=True).stdout
     ns_per_element = {}
     for row in json.loads(out)["benchmarks"]:
         if row.get("aggregate_name") == "median":
@@ -33,6 +35,15 @@ def main():
         for n in sorted(k for w, k in ns_per_element if w == name):
             ours, raw = ns_per_element[(name, n)], ns_per_element[("raw_links", n)]
             print(f"| {name} | {n:,} | {ours:.2f} | {raw:.2f} | {ours / raw:.3f} |")
+
+    peers = [("raw_links", "raw loop"), ("std_list_walk", "std::list"),
+             ("boost_intrusive_walk", "Boost.Intrusive list, safe hook")]
+    print("\n| peer | n | peer ns/element | checked iterators ns/element | ratio |")
+    print("|---|---:|---:|---:|---:|")
+    for name, label in peers:
+        for n in sorted(k for w, k in ns_per_element if w == name):
+            ours, peer = ns_per_element[("checked_iterators", n)], ns_per_element[(name, n)]
+            print(f"| {label} | {n:,} | {peer:.2f} | {ours:.2f} | {ours / peer:.3f} |")
     n = 100000
     ours, peer = ns_per_element[("roster_delete_walk", n)], ns_per_element[("std_list_delete_walk", n)]
     print(f"\nroster delete walk over {n:,} students: {ours:.2f} ns/student, "

@@ -1,0 +1,266 @@
+// Inserting and erasing records through the C interface and the C++ layer, beside std::list and
+// Boost.Intrusive's list with its safe and its normal hook, n records in and out per iteration
+// in two patterns:
+//   in_order:  records side by side; push_back each, then erase from the front until empty;
+//   scattered: records at shuffled addresses; each goes in ahead of a randomly chosen record
+//              already in (or at the back), then all are erased in random order.
+// std::list allocates its nodes itself, as its users' code does.
+// Each list is checked once, untimed, to hold every record in the expected order after the
+// inserts and none after the erases, and to be empty after the timed iterations.
+#include "bench_support.hpp"
+#include "list/sentlist.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::size_t lengths[] = {1000, 100000, 1000000};
+
+// Where each record goes in and the order they leave, the same for every list.
+struct plan {
+  plan(std::size_t n, bool scattered) : ahead_of(n), erase_order(n) {
+    std::mt19937 random(1);
+    for (std::size_t i = 0; i < n; ++i) {
+      ahead_of[i] = scattered ? std::uniform_int_distribution<std::size_t>(0, i)(random) : i;
+    }
+    std::iota(erase_order.begin(), erase_order.end(), std::size_t{0});
+    if (scattered) {
+      std::shuffle(erase_order.begin(), erase_order.end(), random);
+    }
+    // The keys in list order once every record is in, by std::list.
+    std::list<long> in;
+    std::vector<std::list<long>::iterator> at;
+    for (std::size_t i = 0; i < n; ++i) {
+      at.push_back(in.insert(ahead_of[i] == i ? in.end() : at[ahead_of[i]], static_cast<long>(i)));
+    }
+    filled.assign(in.begin(), in.end());
+  }
+
+  std::vector<std::size_t> ahead_of; // record i goes in ahead of this one, or at the back if i
+  std::vector<std::size_t> erase_order;
+  std::vector<long> filled;
+};
+
+// n records keyed 0, 1, ..., in one array: in order, or scattered over it in a shuffled order
+// (the same for every list, whatever the heap did before).
+template <typename Record>
+class placed {
+public:
+  placed(std::size_t n, bool scattered) : slots_(n) {
+    for (Record &r : slots_) {
+      at_.push_back(&r);
+    }
+    if (scattered) {
+      std::mt19937 random(2);
+      std::shuffle(at_.begin(), at_.end(), random);
+    }
+    long key = 0;
+    for (Record *r : at_) {
+      r->key = key++;
+    }
+  }
+
+  Record &operator[](std::size_t i) const {
+    return *at_[i];
+  }
+
+private:
+  std::vector<Record> slots_;
+  std::vector<Record *> at_;
+};
+
+struct record {
+  long key;
+  list_elem elem;
+};
+
+// Each list behind the same five operations on record i, and its keys in list order.
+
+class c_interface {
+public:
+  c_interface(std::size_t n, bool scattered) : records_(n, scattered) {
+    list_init(&list_);
+  }
+  void push_back(std::size_t i) {
+    list_push_back(&list_, &records_[i].elem);
+  }
+  void insert(std::size_t before, std::size_t i) {
+    list_insert(&records_[before].elem, &records_[i].elem);
+  }
+  void erase_front() {
+    list_remove(list_begin(&list_));
+  }
+  void erase(std::size_t i) {
+    list_remove(&records_[i].elem);
+  }
+  bool empty() {
+    return list_empty(&list_);
+  }
+  std::vector<long> keys() {
+    std::vector<long> keys;
+    for (list_elem *e = list_begin(&list_); e != list_end(&list_); e = list_next(e)) {
+      keys.push_back(sentlist::record_of<&record::elem>(e)->key);
+    }
+    return keys;
+  }
+
+private:
+  placed<record> records_;
+  ::list list_{};
+};
+
+// The C++ layer and Boost.Intrusive's list, which take the same calls.
+template <typename List>
+class intrusive {
+public:
+  intrusive(std::size_t n, bool scattered) : records_(n, scattered) {}
+  void push_back(std::size_t i) {
+    list_.push_back(records_[i]);
+  }
+  void insert(std::size_t before, std::size_t i) {
+    list_.insert(list_.iterator_to(records_[before]), records_[i]);
+  }
+  void erase_front() {
+    list_.erase(list_.begin());
+  }
+  void erase(std::size_t i) {
+    list_.erase(list_.iterator_to(records_[i]));
+  }
+  bool empty() {
+    return list_.empty();
+  }
+  std::vector<long> keys() {
+    std::vector<long> keys;
+    for (const auto &r : list_) {
+      keys.push_back(r.key);
+    }
+    return keys;
+  }
+
+private:
+  // Declared before the list, the records outlive it.
+  placed<typename List::value_type> records_;
+  List list_;
+};
+
+using layer = intrusive<sentlist::list_of<&record::elem>>;
+
+// std::list allocates its nodes as it inserts; erasing a given element needs its iterator,
+// kept from the insert.
+class std_list {
+public:
+  std_list(std::size_t n, bool /*scattered*/) : at_(n) {}
+  void push_back(std::size_t i) {
+    at_[i] = list_.insert(list_.end(), static_cast<long>(i));
+  }
+  void insert(std::size_t before, std::size_t i) {
+    at_[i] = list_.insert(at_[before], static_cast<long>(i));
+  }
+  void erase_front() {
+    list_.erase(list_.begin());
+  }
+  void erase(std::size_t i) {
+    list_.erase(at_[i]);
+  }
+  bool empty() {
+    return list_.empty();
+  }
+  std::vector<long> keys() {
+    return {list_.begin(), list_.end()};
+  }
+
+private:
+  std::list<long> list_;
+  std::vector<std::list<long>::iterator> at_;
+};
+
+#ifdef SENTLIST_BENCH_BOOST
+struct safe_record {
+  long key;
+  boost_peer::safe_hook hook;
+};
+struct normal_record {
+  long key;
+  boost_peer::normal_hook hook;
+};
+using boost_safe =
+    intrusive<boost_peer::list<safe_record, boost_peer::safe_hook, &safe_record::hook>>;
+using boost_normal =
+    intrusive<boost_peer::list<normal_record, boost_peer::normal_hook, &normal_record::hook>>;
+#endif
+
+template <typename List>
+void fill(List &list, const plan &how) {
+  for (std::size_t i = 0; i < how.ahead_of.size(); ++i) {
+    if (how.ahead_of[i] == i) {
+      list.push_back(i);
+    } else {
+      list.insert(how.ahead_of[i], i);
+    }
+  }
+}
+
+template <typename List>
+void drain(List &list, const plan &how, bool scattered) {
+  for (std::size_t i : how.erase_order) {
+    if (scattered) {
+      list.erase(i);
+    } else {
+      list.erase_front();
+    }
+  }
+}
+
+template <typename List>
+void insert_erase(benchmark::State &state, const std::string &name, bool scattered, std::size_t n) {
+  const plan how(n, scattered);
+  List list(n, scattered);
+  fill(list, how);
+  expect_result(list.keys() == how.filled, (name + ": the records after the inserts").c_str());
+  drain(list, how, scattered);
+  expect_result(list.empty(), (name + ": the list after the erases").c_str());
+  for (auto _ : state) {
+    fill(list, how);
+    drain(list, how, scattered);
+  }
+  expect_result(list.empty(), (name + ": the list after the iterations").c_str());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+
+template <typename List>
+void register_list(const char *list_name) {
+  for (bool scattered : {false, true}) {
+    for (std::size_t n : lengths) {
+      const std::string name =
+          std::string(scattered ? "scattered/" : "in_order/") + list_name + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(name.c_str(), insert_erase<List>, name, scattered, n)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+}
+
+int register_all() {
+  register_list<c_interface>("c_interface");
+  register_list<layer>("layer");
+  register_list<std_list>("std_list");
+#ifdef SENTLIST_BENCH_BOOST
+  register_list<boost_safe>("boost_safe");
+  register_list<boost_normal>("boost_normal");
+#endif
+  return 0;
+}
+
+const int registered = register_all();
+
+} // namespace
+
+BENCHMARK_MAIN();
