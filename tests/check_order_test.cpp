@@ -36,10 +36,6 @@ struct two_bad_arguments {
   const char *first_condition;
 };
 
-const char *const null_list = "list != NULL";
-const char *const before_check = "is_interior (before) || is_tail (before)";
-const char *const prev_check = "is_interior (elem) || is_tail (elem)";
-
 TEST(check_order, the_first_broken_condition_is_the_one_reported) {
   const two_bad_arguments cases[] = {
       {"list_insert ahead of a head, of NULL",

@@ -291,12 +291,6 @@ struct failed_check {
   const char *condition;
 };
 
-const char *const null_list = "list != NULL";
-const char *const next_check = "is_head (elem) || is_interior (elem)";
-const char *const prev_check = "is_interior (elem) || is_tail (elem)";
-const char *const before_check = "is_interior (before) || is_tail (before)";
-const char *const not_empty = "!list_empty (list)";
-
 list_elem unlinked = {nullptr, nullptr};
 
 TEST_F(list_test, every_check_ends_the_process_before_anything_changes) {

@@ -2,6 +2,7 @@
 // records that cannot be copied.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
+#include "support/keyed_items.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@
 #endif
 
 namespace {
-
-struct item {
-  int key;
-  char tag; // tells equal keys apart
-  list_elem elem;
-  list_elem other; // a second link, for a second list
-};
 
 using items = sentlist::list_of<&item::elem>;
 using item_view = sentlist::view<&item::elem>;
@@ -75,64 +69,6 @@ TEST(version, is_the_projects) {
   EXPECT_EQ(SENTLIST_VERSION_MAJOR, EXPECTED_VERSION_MAJOR);
   EXPECT_EQ(SENTLIST_VERSION_MINOR, EXPECTED_VERSION_MINOR);
   EXPECT_EQ(SENTLIST_VERSION_PATCH, EXPECTED_VERSION_PATCH);
-}
-
-// Records written as key and tag, "1a 2 3b"; they live as long as the shelf, and outlive its
-// lists, which go first.
-template <auto Member>
-class basic_shelf {
-public:
-  using record = sentlist::record_t<Member>;
-  using list_type = sentlist::list_of<Member>;
-
-  list_type &make(const std::string &written) {
-    list_type &made = lists_.emplace_back();
-    for (std::size_t at = 0; at < written.size();) {
-      std::size_t end = written.find(' ', at);
-      end = end == std::string::npos ? written.size() : end;
-      made.push_back(add(written.substr(at, end - at)));
-      at = end + 1;
-    }
-    return made;
-  }
-
-  record &add(const std::string &word) {
-    record &made = records_.emplace_back();
-    made.key = word[0] - '0';
-    made.tag = word.size() > 1 ? word[1] : ' ';
-    return made;
-  }
-
-  const std::deque<record> &records() const {
-    return records_;
-  }
-
-private:
-  std::deque<record> records_;
-  std::deque<list_type> lists_;
-};
-
-using shelf = basic_shelf<&item::elem>;
-
-template <typename Record>
-std::string written(const Record &i) {
-  std::string word(1, static_cast<char>('0' + i.key));
-  if (i.tag != ' ') {
-    word.push_back(i.tag);
-  }
-  return word;
-}
-
-template <typename Range>
-std::string contents(const Range &range) {
-  std::string words;
-  for (const auto &i : range) {
-    if (!words.empty()) {
-      words.push_back(' ');
-    }
-    words.append(written(i));
-  }
-  return words;
 }
 
 // Every link of a C list both ways: each element's prev is the one before it and the walk from
@@ -601,7 +537,7 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
   }
 }
 
-bool by_key(const list_elem *a, const list_elem *b, void *) {
+bool uncounted_by_key(const list_elem *a, const list_elem *b, void *) {
   return sentlist::record_of<&item::elem>(a)->key < sentlist::record_of<&item::elem>(b)->key;
 }
 
@@ -610,7 +546,7 @@ TEST(link, the_c_interface_refuses_unique_into_the_list_itself) {
       [] {
         shelf made;
         items &l = made.make("1 1");
-        list_unique(&l.c_list(), &l.c_list(), by_key, nullptr);
+        list_unique(&l.c_list(), &l.c_list(), uncounted_by_key, nullptr);
       },
       "dup_list != list");
 }

@@ -1,5 +1,7 @@
-// Records ordered by a small integer key, and the counting predicate the ordered operations'
-// tests hand them: a sort, an ordered insertion, unique, least and greatest.
+// Records ordered by a small integer key and written as key and tag, "1a 2 3b": the shelf that
+// holds them and their lists, in the C++ layer's terms and in the C interface's, and the counting
+// predicate the ordered operations' tests hand them: a sort, an ordered insertion, unique, least
+// and greatest.
 #ifndef TESTS_SUPPORT_KEYED_ITEMS_HPP
 #define TESTS_SUPPORT_KEYED_ITEMS_HPP
 
@@ -7,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <sstream>
 #include <string>
 
 struct item {
@@ -17,6 +19,7 @@ struct item {
   int position; // where the item stood before the operation
   char tag;     // tells equal keys apart when they are written
   list_elem elem;
+  list_elem other; // a second link, for a second list
 };
 
 inline const item &item_of(const list_elem *elem) {
@@ -45,35 +48,83 @@ inline bool by_key(const list_elem *a, const list_elem *b, void *aux) {
   return count->or_equal ? item_of(a).key <= item_of(b).key : item_of(a).key < item_of(b).key;
 }
 
-// Items written as key and tag, "1a 2 3b"; the items live as long as the pool.
-struct item_pool {
-  // A list of the written items.
-  list *make(const std::string &written) {
-    lists.emplace_back();
-    list *l = &lists.back();
-    list_init(l);
-    std::istringstream words(written);
-    for (std::string word; words >> word;) {
-      list_push_back(l, add(word));
+// Records written as key and tag, "1a 2 3b"; they live as long as the shelf, and outlive its
+// lists, which go first.
+template <auto Member>
+class basic_shelf {
+public:
+  using record = sentlist::record_t<Member>;
+  using list_type = sentlist::list_of<Member>;
+
+  list_type &make(const std::string &written) {
+    list_type &made = lists_.emplace_back();
+    for (std::size_t at = 0; at < written.size();) {
+      std::size_t end = written.find(' ', at);
+      end = end == std::string::npos ? written.size() : end;
+      made.push_back(add(written.substr(at, end - at)));
+      at = end + 1;
     }
-    return l;
+    return made;
+  }
+
+  record &add(const std::string &word) {
+    record &made = records_.emplace_back();
+    made.key = word[0] - '0';
+    made.tag = word.size() > 1 ? word[1] : ' ';
+    return made;
+  }
+
+  const std::deque<record> &records() const {
+    return records_;
+  }
+
+private:
+  std::deque<record> records_;
+  std::deque<list_type> lists_;
+};
+
+using shelf = basic_shelf<&item::elem>;
+
+// The shelf's items as the C interface's tests take them: lists and links.
+class item_pool {
+public:
+  list *make(const std::string &written) {
+    return &items_.make(written).c_list();
   }
 
   list_elem *add(const std::string &word) {
-    items.push_back({word[0] - '0', 0, word.size() > 1 ? word[1] : ' ', {}});
-    return &items.back().elem;
+    return &items_.add(word).elem;
   }
 
-  std::deque<item> items;
-  std::deque<list> lists;
+private:
+  shelf items_;
 };
 
-inline std::string written(const list_elem *elem) {
-  std::string word(1, static_cast<char>('0' + item_of(elem).key));
-  if (item_of(elem).tag != ' ') {
-    word += item_of(elem).tag;
+// Any record with a key and a tag; a pointer is not one.
+template <typename Record>
+auto written(const Record &record) -> decltype(record.key, record.tag, std::string()) {
+  std::string word(1, static_cast<char>('0' + record.key));
+  if (record.tag != ' ') {
+    word.push_back(record.tag);
   }
   return word;
+}
+
+inline std::string written(const list_elem *elem) {
+  return written(item_of(elem));
+}
+
+// The records of a range as written, in its order.
+template <typename Range>
+std::string contents(const Range &range) {
+  std::string words;
+  for (const auto &record : range) {
+    if (!words.empty()) {
+      words.push_back(' ');
+    }
+    words.append(written(record));
+  }
+  return words;
 }
 
 // The items of l as written, after checking its links in both directions.
