@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,14 @@ bool is_word_byte(unsigned char byte) {
 
 bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
+}
+
+// Whether any of the eight bytes in bytes is below 0x21, the lowest byte that is never a blank:
+// the subtraction borrows into a byte's top bit exactly when the byte was smaller (bytes from
+// 0x80 up are masked out by ~bytes). Exact as a yes or no, which is all the scan asks.
+bool any_below_0x21(std::uint64_t bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  return ((bytes - ones * 0x21) & ~bytes & ones * 0x80) != 0;
 }
 
 } // namespace
@@ -148,6 +157,12 @@ console::found console::reach_token() {
 }
 
 console::read_result console::read_number() {
+  // A script's menu choice lies whole in the buffer, with a byte after it: read in place, in
+  // one pass. Anything else (a number that reaches the buffer's end, one too long to be one the
+  // dialogue knows, no number at all) takes the general way below, which refills and saturates.
+  if (const read_result in_place = read_number_in_place(); in_place.what == found::token) {
+    return in_place;
+  }
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
   }
@@ -173,6 +188,35 @@ console::read_result console::read_number() {
   return {found::token, sign == '-' ? -magnitude : magnitude, 0};
 }
 
+// found::token and the number when a whole number lies in the buffer; otherwise nothing is
+// consumed and found::malformed only says that the general way must decide.
+console::read_result console::read_number_in_place() {
+  const unsigned char *at = input_ + input_pos_;
+  const unsigned char *const end = input_ + input_len_;
+  while (at != end && is_blank(*at)) {
+    ++at;
+  }
+  if (at == end) {
+    return {found::malformed, 0, 0};
+  }
+  const bool negative = *at == '-';
+  if (negative || *at == '+') {
+    ++at;
+  }
+  constexpr std::int64_t known = 100'000'000; // far below saturation
+  const unsigned char *const first = at;
+  std::int64_t magnitude = 0;
+  while (at != end && is_digit(*at) && magnitude < known) {
+    magnitude = magnitude * 10 + (*at - '0');
+    ++at;
+  }
+  if (at == first || at == end || is_digit(*at)) {
+    return {found::malformed, 0, 0};
+  }
+  input_pos_ = static_cast<std::size_t>(at - input_);
+  return {found::token, negative ? -magnitude : magnitude, 0};
+}
+
 console::read_result console::read_word(char *word, std::size_t capacity) {
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
@@ -182,6 +226,13 @@ console::read_result console::read_word(char *word, std::size_t capacity) {
   // table lookup alone.
   scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
     const unsigned char *start = at;
+    // Eight bytes at a time while none can be a blank, then byte by byte to the word's end.
+    for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+      std::memcpy(&eight, at, 8);
+      if (any_below_0x21(eight)) {
+        break;
+      }
+    }
     while (at != end && is_word_byte(*at)) {
       ++at;
     }

@@ -86,6 +86,7 @@ private:
   bool input_waiting(int timeout_ms) const;
   int peek_byte();
   found reach_token();
+  read_result read_number_in_place();
   template <typename Scan>
   bool scan_input(Scan scan);
   template <typename Keep>

@@ -142,10 +142,14 @@ outcome list(console &io, student_roster &roster) {
   return outcome::menu;
 }
 
+// Every student's blocks go back as the walk passes them, and the list is then emptied at once:
+// unlinking them one by one would only rewrite links that nobody reads again.
 void quit(student_roster &roster) {
-  while (!roster.students.empty()) {
-    roster.release(&roster.students.pop_front());
+  for (auto at = roster.students.begin(); at != roster.students.end();) {
+    student &leaving = *at++;
+    roster.release(&leaving);
   }
+  roster.students.clear();
 }
 
 // ---- The menu ----
