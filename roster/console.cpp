@@ -55,6 +55,21 @@ bool any_below_0x21(std::uint64_t bytes) {
   return ((bytes - ones * 0x21) & ~bytes & ones * 0x80) != 0;
 }
 
+// Where the word starting at at ends: at the first blank, or at end. Eight bytes at a time
+// while none of them can be a blank, then byte by byte.
+const unsigned char *word_end(const unsigned char *at, const unsigned char *end) {
+  for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+    std::memcpy(&eight, at, 8);
+    if (any_below_0x21(eight)) {
+      break;
+    }
+  }
+  while (at != end && is_word_byte(*at)) {
+    ++at;
+  }
+  return at;
+}
+
 } // namespace
 
 console::console(int input_fd, int output_fd)
@@ -156,12 +171,43 @@ console::found console::reach_token() {
   return input_failed_ || output_lost_ ? found::failed : found::end;
 }
 
+// A script's tokens lie whole in the buffer nearly always, each with a byte after it: those are
+// read in place, in one pass over locals. The general way below each of them refills the buffer
+// in the middle of a token and saturates long numbers.
+console::in_buffer console::token_in_buffer() const {
+  const unsigned char *at = input_ + input_pos_;
+  const unsigned char *const end = input_ + input_len_;
+  while (at != end && is_blank(*at)) {
+    ++at;
+  }
+  const unsigned char *const stop = word_end(at, end);
+  if (at == stop || stop == end) {
+    return {nullptr, nullptr};
+  }
+  return {at, stop};
+}
+
 console::read_result console::read_number() {
-  // A script's menu choice lies whole in the buffer, with a byte after it: read in place, in
-  // one pass. Anything else (a number that reaches the buffer's end, one too long to be one the
-  // dialogue knows, no number at all) takes the general way below, which refills and saturates.
-  if (const read_result in_place = read_number_in_place(); in_place.what == found::token) {
-    return in_place;
+  // Up to nine digits cannot come near saturation.
+  constexpr std::ptrdiff_t longest_in_place = 10;
+  if (const in_buffer token = token_in_buffer();
+      token.start != nullptr && token.stop - token.start <= longest_in_place) {
+    const unsigned char *at = token.start;
+    const bool negative = *at == '-';
+    if (negative || *at == '+') {
+      ++at;
+    }
+    const unsigned char *const first = at;
+    std::int64_t magnitude = 0;
+    for (; at != token.stop && is_digit(*at); ++at) {
+      magnitude = magnitude * 10 + (*at - '0');
+    }
+    if (at == first) {
+      input_pos_ = static_cast<std::size_t>(token.stop - input_);
+      return {found::malformed, 0, 0};
+    }
+    input_pos_ = static_cast<std::size_t>(at - input_);
+    return {found::token, negative ? -magnitude : magnitude, 0};
   }
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
@@ -188,60 +234,30 @@ console::read_result console::read_number() {
   return {found::token, sign == '-' ? -magnitude : magnitude, 0};
 }
 
-// found::token and the number when a whole number lies in the buffer; otherwise nothing is
-// consumed and found::malformed only says that the general way must decide.
-console::read_result console::read_number_in_place() {
-  const unsigned char *at = input_ + input_pos_;
-  const unsigned char *const end = input_ + input_len_;
-  while (at != end && is_blank(*at)) {
-    ++at;
-  }
-  if (at == end) {
-    return {found::malformed, 0, 0};
-  }
-  const bool negative = *at == '-';
-  if (negative || *at == '+') {
-    ++at;
-  }
-  constexpr std::int64_t known = 100'000'000; // far below saturation
-  const unsigned char *const first = at;
-  std::int64_t magnitude = 0;
-  while (at != end && is_digit(*at) && magnitude < known) {
-    magnitude = magnitude * 10 + (*at - '0');
-    ++at;
-  }
-  if (at == first || at == end || is_digit(*at)) {
-    return {found::malformed, 0, 0};
-  }
-  input_pos_ = static_cast<std::size_t>(at - input_);
-  return {found::token, negative ? -magnitude : magnitude, 0};
-}
-
 console::read_result console::read_word(char *word, std::size_t capacity) {
+  if (const in_buffer token = token_in_buffer(); token.start != nullptr) {
+    const auto length = static_cast<std::size_t>(token.stop - token.start);
+    input_pos_ = static_cast<std::size_t>(token.stop - input_);
+    if (length >= capacity) {
+      return {found::malformed, 0, 0};
+    }
+    std::memcpy(word, token.start, length);
+    word[length] = '\0';
+    return {found::token, 0, length};
+  }
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
   }
   std::size_t taken = 0;
-  // The word's end is found first and its bytes then copied at once: the scan's loop is the
-  // table lookup alone.
-  scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
-    const unsigned char *start = at;
-    // Eight bytes at a time while none can be a blank, then byte by byte to the word's end.
-    for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
-      std::memcpy(&eight, at, 8);
-      if (any_below_0x21(eight)) {
-        break;
-      }
-    }
-    while (at != end && is_word_byte(*at)) {
-      ++at;
-    }
-    const auto piece = static_cast<std::size_t>(at - start);
+  // The word's end is found first and its bytes then copied at once.
+  scan_input([word, capacity, &taken](const unsigned char *start, const unsigned char *end) {
+    const unsigned char *const stop = word_end(start, end);
+    const auto piece = static_cast<std::size_t>(stop - start);
     if (taken < capacity) {
       std::memcpy(word + taken, start, std::min(piece, capacity - taken));
     }
     taken += piece;
-    return at;
+    return stop;
   });
   if (taken >= capacity) {
     return {found::malformed, 0, 0};

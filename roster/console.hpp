@@ -85,8 +85,14 @@ private:
   bool refill();
   bool input_waiting(int timeout_ms) const;
   int peek_byte();
+  // A token that lies whole in the input buffer with a byte after it: [start, stop), or two
+  // nulls when it does not.
+  struct in_buffer {
+    const unsigned char *start;
+    const unsigned char *stop;
+  };
+  in_buffer token_in_buffer() const;
   found reach_token();
-  read_result read_number_in_place();
   template <typename Scan>
   bool scan_input(Scan scan);
   template <typename Keep>
