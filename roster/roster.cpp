@@ -90,7 +90,7 @@ template <std::size_t size>
       "ID too long: at most 19 bytes\n");
   if (given.usable) {
     io.write_text("You entered: ");
-    io.write_user_text(id, given.read.length);
+    io.write_user_text_held<id_size>(id, given.read.length);
     io.write_text("\n");
   }
   return given;
@@ -140,7 +140,7 @@ outcome delete_(console &io, student_roster &roster) {
 // The listing command shares its name with the list record, which it hides in this scope.
 outcome list(console &io, student_roster &roster) {
   for (const student &listed : roster.students) {
-    io.write_user_text(listed.id, std::strlen(listed.id));
+    io.write_user_text_held<id_size>(listed.id, std::strlen(listed.id));
     io.write_text("\n");
   }
   return outcome::menu;
