@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,29 @@ bool is_word_byte(unsigned char byte) {
 
 bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
+}
+
+// Whether any of the eight bytes in bytes is below 0x21, the lowest byte that is never a blank:
+// the subtraction borrows into a byte's top bit exactly when the byte was smaller (bytes from
+// 0x80 up are masked out by ~bytes). Exact as a yes or no, which is all the scan asks.
+bool any_below_0x21(std::uint64_t bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  return ((bytes - ones * 0x21) & ~bytes & ones * 0x80) != 0;
+}
+
+// Where the word starting at at ends: at the first blank, or at end. Eight bytes at a time
+// while none of them can be a blank, then byte by byte.
+const unsigned char *word_end(const unsigned char *at, const unsigned char *end) {
+  for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+    std::memcpy(&eight, at, 8);
+    if (any_below_0x21(eight)) {
+      break;
+    }
+  }
+  while (at != end && is_word_byte(*at)) {
+    ++at;
+  }
+  return at;
 }
 
 } // namespace
@@ -147,7 +171,44 @@ console::found console::reach_token() {
   return input_failed_ || output_lost_ ? found::failed : found::end;
 }
 
+// A script's tokens lie whole in the buffer nearly always, each with a byte after it: those are
+// read in place, in one pass over locals. The general way below each of them refills the buffer
+// in the middle of a token and saturates long numbers.
+console::in_buffer console::token_in_buffer() const {
+  const unsigned char *at = input_ + input_pos_;
+  const unsigned char *const end = input_ + input_len_;
+  while (at != end && is_blank(*at)) {
+    ++at;
+  }
+  const unsigned char *const stop = word_end(at, end);
+  if (at == stop || stop == end) {
+    return {nullptr, nullptr};
+  }
+  return {at, stop};
+}
+
 console::read_result console::read_number() {
+  // Up to nine digits cannot come near saturation.
+  constexpr std::ptrdiff_t longest_in_place = 10;
+  if (const in_buffer token = token_in_buffer();
+      token.start != nullptr && token.stop - token.start <= longest_in_place) {
+    const unsigned char *at = token.start;
+    const bool negative = *at == '-';
+    if (negative || *at == '+') {
+      ++at;
+    }
+    const unsigned char *const first = at;
+    std::int64_t magnitude = 0;
+    for (; at != token.stop && is_digit(*at); ++at) {
+      magnitude = magnitude * 10 + (*at - '0');
+    }
+    if (at == first) {
+      input_pos_ = static_cast<std::size_t>(token.stop - input_);
+      return {found::malformed, 0, 0};
+    }
+    input_pos_ = static_cast<std::size_t>(at - input_);
+    return {found::token, negative ? -magnitude : magnitude, 0};
+  }
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
   }
@@ -174,23 +235,29 @@ console::read_result console::read_number() {
 }
 
 console::read_result console::read_word(char *word, std::size_t capacity) {
+  if (const in_buffer token = token_in_buffer(); token.start != nullptr) {
+    const auto length = static_cast<std::size_t>(token.stop - token.start);
+    input_pos_ = static_cast<std::size_t>(token.stop - input_);
+    if (length >= capacity) {
+      return {found::malformed, 0, 0};
+    }
+    std::memcpy(word, token.start, length);
+    word[length] = '\0';
+    return {found::token, 0, length};
+  }
   if (found reached = reach_token(); reached != found::token) {
     return {reached, 0, 0};
   }
   std::size_t taken = 0;
-  // The word's end is found first and its bytes then copied at once: the scan's loop is the
-  // table lookup alone.
-  scan_input([word, capacity, &taken](const unsigned char *at, const unsigned char *end) {
-    const unsigned char *start = at;
-    while (at != end && is_word_byte(*at)) {
-      ++at;
-    }
-    const auto piece = static_cast<std::size_t>(at - start);
+  // The word's end is found first and its bytes then copied at once.
+  scan_input([word, capacity, &taken](const unsigned char *start, const unsigned char *end) {
+    const unsigned char *const stop = word_end(start, end);
+    const auto piece = static_cast<std::size_t>(stop - start);
     if (taken < capacity) {
       std::memcpy(word + taken, start, std::min(piece, capacity - taken));
     }
     taken += piece;
-    return at;
+    return stop;
   });
   if (taken >= capacity) {
     return {found::malformed, 0, 0};

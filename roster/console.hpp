@@ -72,6 +72,20 @@ public:
     }
   }
 
+  // As write_user_text, for text that lies in a buffer of at least held readable bytes (an ID
+  // buffer): off a terminal, when the output buffer has room for all of them, the held bytes
+  // are copied in a few wide moves rather than a call for a copy of count bytes, and only count
+  // of them kept.
+  template <std::size_t held>
+  void write_user_text_held(const char *text, std::size_t count) {
+    if (!terminal_ && output_capacity_ - output_len_ >= held) {
+      std::memcpy(output_ + output_len_, text, held);
+      output_len_ += count;
+      return;
+    }
+    write_user_text(text, count);
+  }
+
   // Writes out what is buffered and, when the input is a file, leaves its offset just after
   // the last token used, so that the rest of it is there for the next program. Returns the
   // exit status: 0, or 1 when the input or the output failed (each reported on standard error
@@ -85,6 +99,13 @@ private:
   bool refill();
   bool input_waiting(int timeout_ms) const;
   int peek_byte();
+  // A token that lies whole in the input buffer with a byte after it: [start, stop), or two
+  // nulls when it does not.
+  struct in_buffer {
+    const unsigned char *start;
+    const unsigned char *stop;
+  };
+  in_buffer token_in_buffer() const;
   found reach_token();
   template <typename Scan>
   bool scan_input(Scan scan);
