@@ -146,14 +146,12 @@ outcome list(console &io, student_roster &roster) {
   return outcome::menu;
 }
 
-// Every student's blocks go back as the walk passes them, and the list is then emptied at once:
-// unlinking them one by one would only rewrite links that nobody reads again.
+// The roster empties front first, in insertion order, each student unlinked before its blocks
+// go back: the list stays whole at every step.
 void quit(student_roster &roster) {
-  for (auto at = roster.students.begin(); at != roster.students.end();) {
-    student &leaving = *at++;
-    roster.release(&leaving);
+  while (!roster.students.empty()) {
+    roster.release(&roster.students.pop_front());
   }
-  roster.students.clear();
 }
 
 // ---- The menu ----
