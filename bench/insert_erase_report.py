@@ -7,9 +7,9 @@ list with its safe and its normal hook (when built with Boost), all measured in 
 usage: bench/insert_erase_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX]
 """
 import argparse
-import json
 import os
-import subprocess
+
+from runs import benchmark_medians
 
 LISTS = [("c_interface", "C interface"), ("layer", "C++ layer"), ("std_list", "std::list"),
          ("boost_safe", "Boost.Intrusive, safe hook"),
@@ -23,17 +23,11 @@ def main():
     parser.add_argument("--repetitions", type=int, default=10)
     parser.add_argument("--filter", default=".")
     args = parser.parse_args()
-    out = subprocess.run(
-        [os.path.join(args.build, "bench", "insert_erase_bench"), "--benchmark_format=json",
-         f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
-         "--benchmark_enable_random_interleaving=true", f"--benchmark_filter={args.filter}"],
-        check=True, stdout=subprocess.PIPE, text=True).stdout
     ns_per_record = {}
-    for row in json.loads(out)["benchmarks"]:
-        if row.get("aggregate_name") == "median":
-            pattern, name, n = row["run_name"].split("/")
-            scale = {"us": 1e3, "ms": 1e6, "ns": 1.0}[row["time_unit"]]
-            ns_per_record[(pattern, name, int(n))] = row["real_time"] * scale / int(n)
+    for run_name, row in benchmark_medians(os.path.join(args.build, "bench", "insert_erase_bench"), args.repetitions, args.filter).items():
+        pattern, name, n = run_name.split("/")
+        scale = {"us": 1e3, "ms": 1e6, "ns": 1.0}[row["time_unit"]]
+        ns_per_record[(pattern, name, int(n))] = row["real_time"] * scale / int(n)
 
     names = {name for _, name, _ in ns_per_record}
     peers = [peer for peer in PEERS if peer in names]

@@ -8,9 +8,9 @@ process waits on a shared machine).
 usage: bench/link_report.py [BUILD_DIR] [--repetitions N]
 """
 import argparse
-import json
 import os
-import subprocess
+
+from runs import benchmark_medians
 
 
 def main():
@@ -18,16 +18,10 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--repetitions", type=int, default=11)
     args = parser.parse_args()
-    out = subprocess.run(
-        [os.path.join(args.build, "bench", "link_bench"), "--benchmark_format=json",
-         f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
-         "--benchmark_enable_random_interleaving=true"],
-        check=True, capture_output=True, text=True).stdout
     ns_per_item = {}
-    for row in json.loads(out)["benchmarks"]:
-        if row.get("aggregate_name") == "median":
-            name, n = row["run_name"].split("/")
-            ns_per_item[(name, int(n))] = row["cpu_time"] / int(n)
+    for run_name, row in benchmark_medians(os.path.join(args.build, "bench", "link_bench"), args.repetitions).items():
+        name, n = run_name.split("/")
+        ns_per_item[(name, int(n))] = row["cpu_time"] / int(n)
 
     print("| operation | n | sentlist::link ns/record | bare list_elem ns/record | ratio |")
     print("|---|---:|---:|---:|---:|")

@@ -17,17 +17,8 @@ import sys
 import tempfile
 import time
 
+from runs import timed
 
-def timed(argv, stdin_path, stdout_path):
-    if os.path.exists(stdout_path):
-        os.unlink(stdout_path)
-    with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
-        start = time.perf_counter()
-        status = subprocess.call(argv, stdin=stdin, stdout=stdout)
-        elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{argv[0]} ended with status {status}")
-    return elapsed
 
 
 def main():

@@ -8,11 +8,12 @@ callgrind.
 usage: bench/sort_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX]
 """
 import argparse
-import json
 import os
 import re
 import subprocess
 import tempfile
+
+from runs import benchmark_medians
 
 
 def main():
@@ -23,15 +24,7 @@ def main():
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench")
 
-    out = subprocess.run(
-        [os.path.join(bench, "sort_bench"), "--benchmark_format=json",
-         f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
-         "--benchmark_enable_random_interleaving=true", f"--benchmark_filter={args.filter}"],
-        check=True, stdout=subprocess.PIPE, text=True).stdout
-    medians = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b
+    medians = benchmark_medians(os.path.join(bench, "sort_bench"), args.repetitions, args.filter)
 
     peers = [("std_list_sort", "std::list::sort"),
              ("boost_intrusive_sort", "Boost.Intrusive list::sort, safe hook")]

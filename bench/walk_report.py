@@ -8,9 +8,9 @@ std::list<char *>.
 usage: bench/walk_report.py [BUILD_DIR] [--repetitions N]
 """
 import argparse
-import json
 import os
-import subprocess
+
+from runs import benchmark_medians
 
 
 def main():
@@ -18,16 +18,10 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--repetitions", type=int, default=10)
     args = parser.parse_args()
-    out = subprocess.run(
-        [os.path.join(args.build, "bench", "walk_bench"), "--benchmark_format=json",
-         f"--benchmark_repetitions={args.repetitions}", "--benchmark_report_aggregates_only=true",
-         "--benchmark_enable_random_interleaving=true"],
-        check=True, stdout=subprocess.PIPE, text=True).stdout
     ns_per_element = {}
-    for row in json.loads(out)["benchmarks"]:
-        if row.get("aggregate_name") == "median":
-            name, n = row["run_name"].split("/")
-            ns_per_element[(name, int(n))] = row["real_time"] / int(n)
+    for run_name, row in benchmark_medians(os.path.join(args.build, "bench", "walk_bench"), args.repetitions).items():
+        name, n = run_name.split("/")
+        ns_per_element[(name, int(n))] = row["real_time"] / int(n)
 
     print(f"| walk | n | ns/element | raw loop ns/element | ratio |")
     print(f"|---|---:|---:|---:|---:|")
