@@ -106,6 +106,11 @@ void list_splice(list_elem *before, list_elem *first, list_elem *last) {
   last = list_prev(last);
   SENTLIST_ASSERT(is_interior(first), "is_interior (first)");
   SENTLIST_ASSERT(is_interior(last), "is_interior (last)");
+  // A run moved ahead of its own first element stays where it is; relinking it there would
+  // close it into a cycle.
+  if (before == first) {
+    return;
+  }
   move_run(before, first, last);
 }
 

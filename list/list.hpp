@@ -179,10 +179,12 @@ inline SENTLIST_API list_elem *list_tail(SENTLIST_LIST *list);
 inline SENTLIST_API void list_insert(list_elem *before, list_elem *elem);
 
 // Moves the run [first, last) out of its list to just ahead of before, in the same or another
-// list; before must not lie inside the run. Checks "is_interior (before) || is_tail (before)"; an
-// empty run (first == last) then returns unchecked; otherwise last steps back to the run's final
-// element through list_prev ("is_interior (elem) || is_tail (elem)") and "is_interior (first)",
-// "is_interior (last)" are checked. Constant time, whatever the run's length.
+// list; before must not lie inside the run past first (not checked: telling takes a walk of the
+// run). Checks "is_interior (before) || is_tail (before)"; an empty run (first == last) then
+// returns unchecked; otherwise last steps back to the run's final element through list_prev
+// ("is_interior (elem) || is_tail (elem)") and "is_interior (first)", "is_interior (last)" are
+// checked. A run spliced to its own place, ahead of first or of last, stays as it was. Constant
+// time, whatever the run's length.
 SENTLIST_API void list_splice(list_elem *before, list_elem *first, list_elem *last);
 
 // Links elem in as the first element: list_insert (list_begin (list), elem). Constant time.

@@ -66,6 +66,12 @@ TEST(check_order, the_first_broken_condition_is_the_one_reported) {
       {"list_splice of a run from a head ending at a head",
        [](lists &l) { list_splice(list_end(&l.second), list_head(&l.first), &l.c); },
        "is_interior (first)"},
+      // A run ahead of its own first element is left alone only once every check has passed.
+      {"list_splice ahead of its own first, of a run ending at a head",
+       [](lists &l) { list_splice(&l.a, &l.a, &l.c); }, "is_interior (last)"},
+      {"list_splice ahead of its own first, of a run from a tail",
+       [](lists &l) { list_splice(list_end(&l.first), list_end(&l.first), &l.c); },
+       "is_interior (first)"},
       {"list_pop_front (NULL)", [](lists &) { list_pop_front(nullptr); }, null_list},
       {"list_pop_back (NULL)", [](lists &) { list_pop_back(nullptr); }, null_list},
       {"list_front (NULL)", [](lists &) { list_front(nullptr); }, null_list},

@@ -229,6 +229,8 @@ TEST_F(list_test, splice_moves_runs_within_and_between_lists) {
       {"one element within a list", "ABCD|", 'A', 'C', 'D', "CABD|"},
       {"a run to the end of its list", "ABCD|", '1', 'A', 'C', "CDAB|"},
       {"a run ahead of the element that bounds it", "ABCD|", 'C', 'A', 'C', "ABCD|"},
+      {"a run ahead of its own first element", "ABCD|", 'B', 'B', 'D', "ABCD|"},
+      {"a whole list ahead of its own first element", "ABC|", 'A', 'A', '1', "ABC|"},
       {"a run forward within a list", "ABCDE|", 'E', 'A', 'C', "CDABE|"},
       {"a whole list to the end of another", "ABC|DE", '2', 'A', '1', "|DEABC"},
       {"a run into the middle of another list", "ABC|DE", 'E', 'B', '1', "A|DBCE"},

@@ -83,6 +83,8 @@ int main(int argc, char **argv) {
   print("north", &north);
   list_splice(list_end(&south), list_begin(&north), list_end(&north));
   print("spliced", &south);
+  list_splice(list_begin(&south), list_begin(&south), list_end(&south));
+  print("spliced to its own place", &south);
   printf("empty north: %s, counted from another unit: %d\n", list_empty(&north) ? "yes" : "no",
          count_in_other_c_unit(&south));
 
