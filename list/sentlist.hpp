@@ -35,6 +35,7 @@
 
 #include "list.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,7 +45,11 @@
 #include <utility>
 
 #if __cplusplus >= 202002L
+#include <compare>
 #include <ranges>
+#if defined(__cpp_lib_three_way_comparison)
+#define SENTLIST_THREE_WAY // lists compare with <=>, as the standard containers do
+#endif
 #endif
 
 namespace sentlist {
@@ -71,9 +76,29 @@ public:
   }
 
   // Whether the link is in a list. Constant time. A link the C interface unlinked (list_remove)
-  // keeps its old links and still answers true; the layer's own removals clear them.
+  // keeps its old links and still answers true (see assume_unlinked); the layer's own removals
+  // clear them.
   constexpr bool is_linked() const noexcept {
     return prev != nullptr || next != nullptr;
+  }
+
+  // Takes the record out of whatever list holds it and leaves the link unlinked; an unlinked
+  // link stays as it is. Constant time. Checked as list_remove, "is_interior (elem)".
+  void unlink() noexcept {
+    if (is_linked()) {
+      list_remove(this);
+      prev = nullptr;
+      next = nullptr;
+    }
+  }
+
+  // Makes the link unlinked without looking at its neighbours, taking the caller's word that no
+  // list holds it: for a record that list_remove or list_pop_front took out, which keeps its
+  // old links. Done to a record still in a list, it leaves the neighbours pointing at the
+  // record. Constant time.
+  constexpr void assume_unlinked() noexcept {
+    prev = nullptr;
+    next = nullptr;
   }
 };
 
@@ -121,6 +146,8 @@ struct fixed_base<Base, Record,
 template <auto Member, typename Record>
 constexpr bool record_fits() {
   using declaring = record_t<Member>;
+  static_assert(Member != nullptr, "a link is named by a pointer to a data member, as "
+                                   "&record::elem, and a null one names none");
   static_assert(std::is_same_v<declaring, Record> || std::is_base_of_v<declaring, Record>,
                 "the record must be the class that declares the link, or a class derived from it");
   static_assert(std::is_same_v<declaring, Record> || fixed_base<declaring, Record>::value,
@@ -280,6 +307,35 @@ struct by_operator_equal {
   }
 };
 
+#if defined(SENTLIST_THREE_WAY)
+// How the standard containers order records: by the record's <=> when it has one, otherwise as a
+// weak ordering from its <.
+template <typename Record>
+struct record_ordering {
+  using type = std::weak_ordering;
+};
+
+template <std::three_way_comparable Record>
+struct record_ordering<Record> {
+  using type = std::compare_three_way_result_t<Record>;
+};
+
+struct by_three_way {
+  template <typename Record>
+  typename record_ordering<Record>::type operator()(const Record &a, const Record &b) const {
+    if constexpr (std::three_way_comparable<Record>) {
+      return a <=> b;
+    } else if (a < b) {
+      return std::weak_ordering::less;
+    } else if (b < a) {
+      return std::weak_ordering::greater;
+    } else {
+      return std::weak_ordering::equivalent;
+    }
+  }
+};
+#endif
+
 // The operations that view and list_of share, on a C list. Each is what the member of the same
 // name does; the members say what each costs and checks.
 template <auto Member, typename Record>
@@ -320,11 +376,12 @@ struct operations {
       sentlist_detail::check(elem->prev != nullptr || elem->next != nullptr, "is_linked (elem)");
     }
     list_elem *after = list_remove(elem);
-    forget(elem);
+    mark_unlinked(elem);
     return after;
   }
 
-  static void forget(list_elem *elem) noexcept {
+  // Only the layer's own removals clear a sentlist::link: list_remove keeps its old links.
+  static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
       elem->next = nullptr;
@@ -355,7 +412,7 @@ struct operations {
 
   static Record &pop(list_elem *elem) {
     list_remove(elem);
-    forget(elem);
+    mark_unlinked(elem);
     return record(elem);
   }
 
@@ -363,7 +420,7 @@ struct operations {
     if constexpr (knows_unlinked) {
       for (list_elem *elem = list_begin(list); elem != list_end(list);) {
         list_elem *after = list_next(elem);
-        forget(elem);
+        mark_unlinked(elem);
         elem = after;
       }
     }
@@ -377,24 +434,89 @@ struct operations {
     }
   }
 
+  // Records taken out of a list into a list of their own: whatever it still holds when it goes,
+  // thrown past or not, is unlinked.
+  struct unlinked_when_gone {
+    unlinked_when_gone() noexcept {
+      list_init(&records);
+    }
+    unlinked_when_gone(const unlinked_when_gone &) = delete;
+    unlinked_when_gone &operator=(const unlinked_when_gone &) = delete;
+    ~unlinked_when_gone() {
+      clear(&records);
+    }
+    ::list records;
+  };
+
+  // The chosen records wait, in order, in a list of their own until the predicate has seen every
+  // record, and only then go to the disposer: a predicate that refers to a record it chose (the
+  // value that remove compares with, say) never meets a disposed one.
   template <typename Predicate, typename Disposer>
   static std::uint64_t remove_and_dispose_if(::list *list, Predicate &predicate,
                                              Disposer &disposer) {
-    std::uint64_t removed = 0;
+    unlinked_when_gone chosen;
+    std::uint64_t count = 0;
     for (list_elem *elem = list_begin(list); elem != list_end(list);) {
+      list_elem *after = list_next(elem);
       if (predicate(static_cast<const Record &>(record(elem)))) {
-        elem = erase_and_dispose(elem, disposer);
-        ++removed;
-      } else {
-        elem = list_next(elem);
+        list_splice(list_end(&chosen.records), elem, after);
+        ++count;
       }
+      elem = after;
     }
-    return removed;
+    clear_and_dispose(&chosen.records, disposer);
+    return count;
   }
 
+  template <typename Iterator>
+  static void insert(list_elem *before, Iterator first, Iterator last) {
+    for (; first != last; ++first) {
+      Record &inserted = *first;
+      insert(before, inserted);
+    }
+  }
+
+  // A position among other's records would lie inside the run that moves; its first record is
+  // the one such position that can be told in constant time.
   static void splice_all(list_elem *before, ::list *list, ::list *other) {
     sentlist_detail::check(other != list, "other != list");
+    sentlist_detail::check(list_empty(other) || before != list_begin(other),
+                           "list_empty (other) || before != list_begin (other)");
     list_splice(before, list_begin(other), list_end(other));
+  }
+
+  // The rotations walk towards the far end at most n steps; a walk that gets there first has
+  // counted the records, and goes again n mod size steps.
+  static void shift_forward(::list *list, std::uint64_t n) {
+    list_elem *first = list_begin(list);
+    list_elem *at = list_end(list);
+    std::uint64_t walked = 0;
+    for (; walked < n && at != first; ++walked) {
+      at = list_prev(at);
+    }
+    if (at == first && walked != 0) {
+      at = list_end(list);
+      for (std::uint64_t step = n % walked; step != 0; --step) {
+        at = list_prev(at);
+      }
+    }
+    list_splice(first, at, list_end(list));
+  }
+
+  static void shift_backward(::list *list, std::uint64_t n) {
+    list_elem *end = list_end(list);
+    list_elem *at = list_begin(list);
+    std::uint64_t walked = 0;
+    for (; walked < n && at != end; ++walked) {
+      at = list_next(at);
+    }
+    if (at == end && walked != 0) {
+      at = list_begin(list);
+      for (std::uint64_t step = n % walked; step != 0; --step) {
+        at = list_next(at);
+      }
+    }
+    list_splice(end, list_begin(list), at);
   }
 
   // Moving a record ahead of itself or of its successor leaves it where it is.
@@ -454,23 +576,10 @@ struct operations {
     }
   }
 
-  // The records list_unique unlinks into no list: unlinked when it goes, thrown past or not.
-  struct removed {
-    removed() noexcept {
-      list_init(&records);
-    }
-    removed(const removed &) = delete;
-    removed &operator=(const removed &) = delete;
-    ~removed() {
-      clear(&records);
-    }
-    ::list records;
-  };
-
   template <typename Less>
   static void unique_by_less(::list *list, ::list *duplicates, Less &less) {
     if (duplicates == nullptr && knows_unlinked) {
-      removed dropped;
+      unlinked_when_gone dropped;
       list_unique(list, &dropped.records, &call<Less>, std::addressof(less));
     } else {
       list_unique(list, duplicates, &call<Less>, std::addressof(less));
@@ -486,6 +595,26 @@ struct operations {
   static Record *min(::list *list, Less &less) {
     return record_or_null(list, list_min(list, &call<Less>, std::addressof(less)));
   }
+
+  static bool equal(::list *a, ::list *b) {
+    return std::equal(const_iterator(list_begin(a)), const_iterator(list_end(a)),
+                      const_iterator(list_begin(b)), const_iterator(list_end(b)),
+                      by_operator_equal());
+  }
+
+#if defined(SENTLIST_THREE_WAY)
+  static typename record_ordering<Record>::type three_way(::list *a, ::list *b) {
+    return std::lexicographical_compare_three_way(
+        const_iterator(list_begin(a)), const_iterator(list_end(a)), const_iterator(list_begin(b)),
+        const_iterator(list_end(b)), by_three_way());
+  }
+#else
+  static bool less(::list *a, ::list *b) {
+    return std::lexicographical_compare(const_iterator(list_begin(a)), const_iterator(list_end(a)),
+                                        const_iterator(list_begin(b)), const_iterator(list_end(b)),
+                                        by_operator_less());
+  }
+#endif
 };
 
 } // namespace detail
@@ -590,6 +719,18 @@ public:
   void push_back(reference record) const {
     operations::insert(list_end(list_), record);
   }
+  // Links each record of [first, last), iterators that give records, in order just ahead of
+  // before, each checked as insert checks it. Linear in the range.
+  template <typename Iterator>
+  void insert(const_iterator before, Iterator first, Iterator last) const {
+    operations::insert(before.at_, first, last);
+  }
+  // Unlinks every record (as clear), then links those of [first, last) in order. Linear in both.
+  template <typename Iterator>
+  void assign(Iterator first, Iterator last) const {
+    clear();
+    operations::insert(list_end(list_), first, last);
+  }
 
   // Unlinks the record at position and returns the iterator after it; a sentlist::link is left
   // unlinked. Checked "is_linked (elem)" for a sentlist::link, then "is_interior (elem)".
@@ -630,8 +771,11 @@ public:
     operations::clear_and_dispose(list_, disposer);
   }
 
-  // Unlinks each record for which predicate (const record &) holds, in order, and returns how
-  // many; the _and_dispose form then hands each to disposer. Linear: one call per record.
+  // Unlinks each record for which predicate (const record &) holds, keeping the others' order,
+  // and returns how many; the _and_dispose form then hands each, in order, to disposer. The
+  // predicate is asked of every record before the first is disposed, so it may refer to a record
+  // it chose. remove and remove_and_dispose choose the records equal to value (operator==),
+  // which may itself be one of them. Linear: one call per record.
   template <typename Predicate>
   size_type remove_if(Predicate predicate) const {
     auto keep = [](Record *) {};
@@ -641,10 +785,20 @@ public:
   size_type remove_and_dispose_if(Predicate predicate, Disposer disposer) const {
     return operations::remove_and_dispose_if(list_, predicate, disposer);
   }
+  size_type remove(const_reference value) const {
+    return remove_if([&value](const Record &record) { return record == value; });
+  }
+  template <typename Disposer>
+  size_type remove_and_dispose(const_reference value, Disposer disposer) const {
+    return remove_and_dispose_if([&value](const Record &record) { return record == value; },
+                                 disposer);
+  }
 
   // Moves to just ahead of before (list_splice), in constant time: [first, last), from this or
-  // another list, which must not hold before; every record of other, another list (checked
-  // "other != list"); or the one record at position in other, which stays where it is when
+  // another list, which stays where it is when before is first or last, and must not hold
+  // before past first; every record of other, another list (checked "other != list"), where
+  // before must not be (its first record is checked: "list_empty (other) || before !=
+  // list_begin (other)"); or the one record at position in other, which stays where it is when
   // before is position or its successor.
   void splice(const_iterator before, const_iterator first, const_iterator last) const {
     list_splice(before.at_, first.at_, last.at_);
@@ -663,6 +817,16 @@ public:
   // Reverses the order of the records. Linear.
   void reverse() const {
     list_reverse(list_);
+  }
+
+  // Rotates the records by n places: shift_forward moves the last n mod size to the front, in
+  // order, shift_backward the first n mod size to the back. Linear in the smaller of n and the
+  // size, and when n reaches the size, in n mod size more.
+  void shift_forward(size_type n = 1) const {
+    operations::shift_forward(list_, n);
+  }
+  void shift_backward(size_type n = 1) const {
+    operations::shift_backward(list_, n);
   }
 
   // The ordered operations take any callable on two const records, and call it exactly as the C
@@ -719,6 +883,35 @@ public:
   Record *min(Less less) const {
     return operations::min(list_, less);
   }
+
+  // The records of two lists compared in order, as the standard containers compare: equal when
+  // as many and pairwise equal (operator==); otherwise ordered as their first pair that differ,
+  // or the shorter first (operator<, or the record's operator<=> in C++20). Linear in the
+  // shorter list.
+  friend bool operator==(const view &a, const view &b) {
+    return operations::equal(a.list_, b.list_);
+  }
+#if defined(SENTLIST_THREE_WAY)
+  friend typename detail::record_ordering<Record>::type operator<=>(const view &a, const view &b) {
+    return operations::three_way(a.list_, b.list_);
+  }
+#else
+  friend bool operator!=(const view &a, const view &b) {
+    return !(a == b);
+  }
+  friend bool operator<(const view &a, const view &b) {
+    return operations::less(a.list_, b.list_);
+  }
+  friend bool operator>(const view &a, const view &b) {
+    return b < a;
+  }
+  friend bool operator<=(const view &a, const view &b) {
+    return !(b < a);
+  }
+  friend bool operator>=(const view &a, const view &b) {
+    return !(a < b);
+  }
+#endif
 
 private:
   ::list *list_;
@@ -807,10 +1000,10 @@ public:
     return iterator(list_end(&sentinels_));
   }
   const_iterator begin() const {
-    return const_iterator(list_begin(c()));
+    return const_iterator(list_begin(list_to_read()));
   }
   const_iterator end() const {
-    return const_iterator(list_end(c()));
+    return const_iterator(list_end(list_to_read()));
   }
   const_iterator cbegin() const {
     return begin();
@@ -852,25 +1045,25 @@ public:
   }
 
   bool empty() const {
-    return list_empty(c());
+    return list_empty(list_to_read());
   }
 
   // Counts the records: linear, since the list keeps no count.
   size_type size() const {
-    return list_size(c());
+    return list_size(list_to_read());
   }
 
   reference front() {
     return *record_of<Member, Record>(list_front(&sentinels_));
   }
   const_reference front() const {
-    return *record_of<Member, Record>(list_front(c()));
+    return *record_of<Member, Record>(list_front(list_to_read()));
   }
   reference back() {
     return *record_of<Member, Record>(list_back(&sentinels_));
   }
   const_reference back() const {
-    return *record_of<Member, Record>(list_back(c()));
+    return *record_of<Member, Record>(list_back(list_to_read()));
   }
 
   iterator insert(const_iterator before, reference record) {
@@ -882,6 +1075,17 @@ public:
   }
   void push_back(reference record) {
     operations::insert(list_end(&sentinels_), record);
+  }
+  // Linear in the range.
+  template <typename Iterator>
+  void insert(const_iterator before, Iterator first, Iterator last) {
+    operations::insert(before.at_, first, last);
+  }
+  // Linear in the list and the range.
+  template <typename Iterator>
+  void assign(Iterator first, Iterator last) {
+    clear();
+    operations::insert(list_end(&sentinels_), first, last);
   }
 
   iterator erase(const_iterator position) {
@@ -918,7 +1122,8 @@ public:
     operations::clear_and_dispose(&sentinels_, disposer);
   }
 
-  // Linear: one call of predicate per record.
+  // Linear: one call of predicate per record, every one before the first disposal; see
+  // view::remove_if.
   template <typename Predicate>
   size_type remove_if(Predicate predicate) {
     auto keep = [](Record *) {};
@@ -927,6 +1132,14 @@ public:
   template <typename Predicate, typename Disposer>
   size_type remove_and_dispose_if(Predicate predicate, Disposer disposer) {
     return operations::remove_and_dispose_if(&sentinels_, predicate, disposer);
+  }
+  size_type remove(const_reference value) {
+    return remove_if([&value](const Record &record) { return record == value; });
+  }
+  template <typename Disposer>
+  size_type remove_and_dispose(const_reference value, Disposer disposer) {
+    return remove_and_dispose_if([&value](const Record &record) { return record == value; },
+                                 disposer);
   }
 
   // Constant time, each form; see view::splice.
@@ -946,6 +1159,14 @@ public:
   // Linear.
   void reverse() {
     list_reverse(&sentinels_);
+  }
+
+  // Linear in the smaller of n and the size (and n mod size more); see view::shift_forward.
+  void shift_forward(size_type n = 1) {
+    operations::shift_forward(&sentinels_, n);
+  }
+  void shift_backward(size_type n = 1) {
+    operations::shift_backward(&sentinels_, n);
   }
 
   // Stable, linear; see view::merge.
@@ -990,7 +1211,7 @@ public:
   }
   template <typename Less>
   const Record *max(Less less) const {
-    return operations::max(c(), less);
+    return operations::max(list_to_read(), less);
   }
   template <typename Less>
   Record *min(Less less) {
@@ -998,12 +1219,57 @@ public:
   }
   template <typename Less>
   const Record *min(Less less) const {
-    return operations::min(c(), less);
+    return operations::min(list_to_read(), less);
   }
 
+  // The list whose end() end is, in constant time; end must be the end of a list_of (checked
+  // "is_tail (end)"; a view's list is no list_of).
+  static list_of &container_from_end_iterator(iterator end) {
+    return *from_tail(end.at_);
+  }
+  static const list_of &container_from_end_iterator(const_iterator end) {
+    return *from_tail(end.at_);
+  }
+
+  // Linear in the shorter list; see view's operator==.
+  friend bool operator==(const list_of &a, const list_of &b) {
+    return operations::equal(a.list_to_read(), b.list_to_read());
+  }
+#if defined(SENTLIST_THREE_WAY)
+  friend typename detail::record_ordering<Record>::type operator<=>(const list_of &a,
+                                                                    const list_of &b) {
+    return operations::three_way(a.list_to_read(), b.list_to_read());
+  }
+#else
+  friend bool operator!=(const list_of &a, const list_of &b) {
+    return !(a == b);
+  }
+  friend bool operator<(const list_of &a, const list_of &b) {
+    return operations::less(a.list_to_read(), b.list_to_read());
+  }
+  friend bool operator>(const list_of &a, const list_of &b) {
+    return b < a;
+  }
+  friend bool operator<=(const list_of &a, const list_of &b) {
+    return !(b < a);
+  }
+  friend bool operator>=(const list_of &a, const list_of &b) {
+    return !(a < b);
+  }
+#endif
+
 private:
+  // A list_of is its sentinels and nothing else, so its tail lies at the tail's offset in a C
+  // list from its start.
+  static list_of *from_tail(list_elem *tail) {
+    static_assert(std::is_standard_layout_v<list_of>);
+    sentlist_detail::check(sentlist_detail::is_tail(tail), "is_tail (end)");
+    return reinterpret_cast<list_of *>(reinterpret_cast<unsigned char *>(tail) -
+                                       offsetof(::list, tail));
+  }
+
   // For the C operations that only read, which take a mutable list.
-  ::list *c() const noexcept {
+  ::list *list_to_read() const noexcept {
     return const_cast<::list *>(&sentinels_); // NOLINT: read, never written, through it
   }
 

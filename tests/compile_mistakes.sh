@@ -27,6 +27,7 @@ MISTAKE_ASSIGN_LIST|deleted
 MISTAKE_VECTOR_OF_LISTS|deleted
 MISTAKE_COPY_LIST_OF|deleted
 MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem or sentlist::link data member
+MISTAKE_NULL_MEMBER|a null one names none
 MISTAKE_VIRTUAL_BASE|the link lies in a virtual base of the record
 MISTAKE_NOT_DERIVED|the record must be the class that declares the link, or a class derived
 MISTAKE_MUTATE_CONST_LIST|discards qualifiers|not marked const

@@ -49,6 +49,14 @@ struct number {
   list_elem elem;
 };
 
+bool operator==(const number &a, const number &b) {
+  return a.value == b.value;
+}
+
+bool operator<(const number &a, const number &b) {
+  return a.value < b.value;
+}
+
 bool less(const list_elem *a, const list_elem *b, void *aux) {
   ++*static_cast<int *>(aux);
   return sentlist::record_of<&number::elem>(a)->value <
@@ -168,6 +176,18 @@ void cpp_layer(number (&numbers)[4]) {
   view.merge(other, by_value);
   view.remove_if([](const number &n) { return n.value > 3; });
   view.remove_and_dispose_if([](const number &n) { return n.value > 2; }, [](number *) {});
+  view.shift_forward(3);
+  view.shift_backward();
+  view.shift_forward();
+  view.shift_backward(3);
+  view.remove(numbers[3]);
+  view.remove_and_dispose(numbers[3], [](number *) {});
+  number more[2] = {{5, {}}, {6, {}}};
+  view.insert(view.begin(), std::begin(more), std::end(more));
+  sentlist::view<&number::elem> same(view.c_list());
+  CHECK(view == same && !(view < same) && view <= same && !(view > same) && view >= same);
+  view.assign(std::begin(more), std::end(more));
+  CHECK(view.size() == 2 && &view.front() == &more[0] && view != other && other < view);
   view.erase(view.begin(), std::next(view.begin()));
   view.erase_and_dispose(view.begin(), [](number *) {});
   view.erase_and_dispose(view.begin(), view.end(), [](number *) {});
@@ -213,6 +233,23 @@ void cpp_layer(number (&numbers)[4]) {
   registry.erase(registry.iterator_to(registry.front()));
   registry.remove_if([](const entry &e) { return e.value == 2; });
   registry.remove_and_dispose_if([](const entry &e) { return e.value == 9; }, [](entry *) {});
+  entry extra[3] = {{7, {}}, {8, {}}, {9, {}}};
+  registry.insert(registry.end(), std::begin(extra), std::end(extra));
+  registry.shift_forward(2);
+  registry.shift_backward(5);
+  registry.shift_forward();
+  registry.shift_backward();
+  CHECK(&sentlist::list_of<&entry::link>::container_from_end_iterator(registry.end()) ==
+            &registry &&
+        &sentlist::list_of<&entry::link>::container_from_end_iterator(seen.end()) == &seen);
+  CHECK(registry.remove(extra[2]) == 1 &&
+        registry.remove_and_dispose(extra[1], [](entry *) {}) == 1);
+  extra[0].link.unlink();
+  extra[1].link.assume_unlinked();
+  others.assign(std::begin(extra), std::end(extra));
+  CHECK(others != registry && !(others == registry) && (others < registry || others > registry) &&
+        (others <= registry) != (others >= registry));
+  others.clear();
   registry.erase(registry.begin(), registry.begin());
   registry.erase_and_dispose(registry.begin(), registry.begin(), [](entry *) {});
   CHECK(registry.max(std::less<entry>()) != nullptr && registry.min(std::less<entry>()) != nullptr);

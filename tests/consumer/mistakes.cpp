@@ -41,6 +41,9 @@ int main() {
   sentlist::list_of<&item::elem> copy = items;
 #elif defined(MISTAKE_WRONG_MEMBER)
   sentlist::view<&item::key> keys(a);
+#elif defined(MISTAKE_NULL_MEMBER)
+  constexpr sentlist::link listed::*none = nullptr;
+  sentlist::list_of<none> nothing;
 #elif defined(MISTAKE_VIRTUAL_BASE)
   sentlist::list_of<&listed::link, shape> shapes;
 #elif defined(MISTAKE_NOT_DERIVED)
