@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <random>
@@ -330,6 +331,7 @@ struct entry {
 };
 
 using entries = sentlist::list_of<&entry::link>;
+using entry_view = sentlist::view<&entry::link>;
 using entry_shelf = basic_shelf<&entry::link>;
 
 bool operator<(const entry &a, const entry &b) {
@@ -523,6 +525,35 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
        "dup_list != list"},
       {"splicing a list into itself", [](entry_shelf &, entries &l) { l.splice(l.begin(), l); },
        "other != list"},
+      {"splicing a list ahead of its own first record",
+       [](entry_shelf &made, entries &l) {
+         entries &other = made.make("5 6");
+         l.splice(other.begin(), other);
+       },
+       "list_empty (other) || before != list_begin (other)"},
+      {"splicing a list ahead of its own first record, through a view",
+       [](entry_shelf &, entries &l) {
+         entry_view seen(l.c_list());
+         entry_shelf others;
+         entry_view other(others.make("5 6").c_list());
+         seen.splice(other.begin(), other);
+       },
+       "list_empty (other) || before != list_begin (other)"},
+      {"inserting a range that holds a linked record",
+       [](entry_shelf &made, entries &l) {
+         std::vector<std::reference_wrapper<entry>> range = {made.add("7"), l.back()};
+         l.insert(l.begin(), range.begin(), range.end());
+       },
+       "!is_linked (elem)"},
+      {"assigning a range that holds a record of another list",
+       [](entry_shelf &made, entries &l) {
+         std::vector<std::reference_wrapper<entry>> range = {made.make("8").front()};
+         l.assign(range.begin(), range.end());
+       },
+       "!is_linked (elem)"},
+      {"the list of an iterator that is not an end",
+       [](entry_shelf &, entries &l) { entries::container_from_end_iterator(l.begin()).clear(); },
+       "is_tail (end)"},
   };
   for (const misuse &c : cases) {
     SCOPED_TRACE(c.what);
@@ -913,6 +944,257 @@ TEST(list_of, iterator_to_and_s_iterator_to_find_a_record_in_constant_time) {
   EXPECT_EQ(entries::s_iterator_to(constant), std::next(l.cbegin()));
 }
 
+// ---- Removing by predicate or value, splicing in place, rotating, comparing ----
+
+// The predicate that refers to a record it chooses: the first record's key, read at every call.
+// A disposer that spoiled that record before the predicate had seen the rest would leave records
+// of that key behind.
+TEST(list_of, every_record_is_judged_before_any_is_disposed) {
+  struct removal {
+    const char *name;
+    entries::size_type (*remove)(entries &, const std::function<void(entry *)> &dispose);
+    bool disposes;
+  };
+  const removal cases[] = {
+      {"remove_if",
+       [](entries &l, const std::function<void(entry *)> &) {
+         const entry &first = l.front();
+         return l.remove_if([&first](const entry &e) { return e.key == first.key; });
+       },
+       false},
+      {"remove_and_dispose_if",
+       [](entries &l, const std::function<void(entry *)> &dispose) {
+         const entry &first = l.front();
+         return l.remove_and_dispose_if([&first](const entry &e) { return e.key == first.key; },
+                                        dispose);
+       },
+       true},
+      {"remove of a listed record",
+       [](entries &l, const std::function<void(entry *)> &) { return l.remove(l.front()); }, false},
+      {"remove_and_dispose of a listed record",
+       [](entries &l, const std::function<void(entry *)> &dispose) {
+         return l.remove_and_dispose(l.front(), dispose);
+       },
+       true},
+  };
+  for (const removal &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &l = made.make("1 2 1b 3 5 1c");
+    std::string disposed;
+    auto spoil = [&disposed](entry *e) {
+      disposed += written(*e);
+      e->key = 9; // what a disposer that reuses the record does to it
+    };
+    EXPECT_EQ(c.remove(l, spoil), 3U);
+    EXPECT_EQ(contents(l), "2 3 5");
+    EXPECT_EQ(well_linked(l.c_list()), 3);
+    EXPECT_EQ(disposed, c.disposes ? "11b1c" : "");
+    for (const entry &e : made.records()) {
+      EXPECT_EQ(e.link.is_linked(), e.key != 1 && e.key != 9) << written(e);
+    }
+  }
+}
+
+// The same with records on the heap that the disposer frees: a predicate that read a freed
+// record is what AddressSanitizer reports.
+TEST(list_of, a_disposer_may_free_the_record_the_predicate_refers_to) {
+  entries l;
+  for (int key : {1, 2, 1, 3, 5, 1}) {
+    l.push_back(*new entry{key, ' ', {}}); // NOLINT: owned by the list's disposer below
+  }
+  const entry &first = l.front();
+  EXPECT_EQ(l.remove_and_dispose_if([&first](const entry &e) { return e.key == first.key; },
+                                    std::default_delete<entry>()),
+            3U);
+  EXPECT_EQ(contents(l), "2 3 5");
+  EXPECT_EQ(l.remove_and_dispose(l.back(), std::default_delete<entry>()), 1U);
+  EXPECT_EQ(contents(l), "2 3");
+  l.clear_and_dispose(std::default_delete<entry>());
+}
+
+TEST(list_of, splicing_a_run_to_its_own_place_changes_nothing) {
+  struct splicing {
+    const char *name;
+    void (*splice)(entries &);
+  };
+  const splicing cases[] = {
+      {"a run ahead of its first",
+       [](entries &l) { l.splice(std::next(l.begin()), l, std::next(l.begin()), l.end()); }},
+      {"a run ahead of its end", [](entries &l) { l.splice(l.end(), l, l.begin(), l.end()); }},
+      {"a whole list ahead of its first, without the list",
+       [](entries &l) { l.splice(l.begin(), l.begin(), l.end()); }},
+      {"through a view", [](entries &l) {
+         entry_view seen(l.c_list());
+         seen.splice(seen.begin(), seen, seen.begin(), std::prev(seen.end()));
+       }}};
+  for (const splicing &c : cases) {
+    SCOPED_TRACE(c.name);
+    entry_shelf made;
+    entries &l = made.make("1 2 3");
+    c.splice(l);
+    EXPECT_EQ(well_linked(l.c_list()), 3);
+    EXPECT_EQ(contents(l), "1 2 3");
+  }
+}
+
+TEST(list_of, shifts_rotate_by_n_mod_size) {
+  struct shift {
+    const char *list;
+    bool forward;
+    entries::size_type n;
+    const char *after;
+  };
+  const shift cases[] = {
+      {"1 2 3 4 5", true, 0, "1 2 3 4 5"},
+      {"1 2 3 4 5", true, 1, "5 1 2 3 4"},
+      {"1 2 3 4 5", true, 2, "4 5 1 2 3"},
+      {"1 2 3 4 5", true, 4, "2 3 4 5 1"},
+      {"1 2 3 4 5", true, 5, "1 2 3 4 5"},
+      {"1 2 3 4 5", true, 7, "4 5 1 2 3"},
+      {"1 2 3 4 5", false, 1, "2 3 4 5 1"},
+      {"1 2 3 4 5", false, 4, "5 1 2 3 4"},
+      {"1 2 3 4 5", false, 5, "1 2 3 4 5"},
+      {"1 2 3 4 5", false, 8, "4 5 1 2 3"},
+      {"1 2 3 4 5", false, 0, "1 2 3 4 5"},
+      {"1", true, 3, "1"},
+      {"1", false, 1, "1"},
+      {"", true, 1, ""},
+      {"", false, 2, ""},
+  };
+  for (const shift &c : cases) {
+    SCOPED_TRACE(std::string(c.list) + (c.forward ? " forward by " : " backward by ") +
+                 std::to_string(c.n));
+    entry_shelf made;
+    entries &l = made.make(c.list);
+    if (c.forward) {
+      l.shift_forward(c.n);
+    } else {
+      l.shift_backward(c.n);
+    }
+    EXPECT_EQ(contents(l), c.after);
+    EXPECT_EQ(well_linked(l.c_list()), static_cast<long>(std::string(c.list).size() + 1) / 2);
+  }
+  entry_shelf made;
+  entries &l = made.make("1 2 3");
+  l.shift_forward();
+  EXPECT_EQ(contents(l), "3 1 2");
+  entry_view(l.c_list()).shift_backward();
+  EXPECT_EQ(contents(l), "1 2 3");
+}
+
+TEST(list_of, inserts_and_assigns_a_range_of_records) {
+  entry_shelf made;
+  entries &l = made.make("1 2");
+  std::vector<entry> more = {{7, ' ', {}}, {8, ' ', {}}, {9, ' ', {}}};
+  l.insert(std::next(l.begin()), more.begin(), more.end());
+  EXPECT_EQ(contents(l), "1 7 8 9 2");
+  EXPECT_EQ(&*std::next(l.begin()), &more[0]);
+  entry &one = l.front();
+  l.assign(std::next(more.begin()), more.end());
+  EXPECT_EQ(contents(l), "8 9");
+  EXPECT_FALSE(one.link.is_linked());
+  EXPECT_FALSE(more[0].link.is_linked());
+  std::deque<entry> other = {{4, ' ', {}}};
+  entry_view(l.c_list()).assign(other.begin(), other.end());
+  EXPECT_EQ(contents(l), "4");
+  EXPECT_EQ(well_linked(l.c_list()), 1);
+  l.clear();
+}
+
+TEST(list_of, finds_its_list_from_its_end) {
+  entry_shelf made;
+  std::vector<entries> lists;
+  for (const char *written : {"1", "", "2 3"}) {
+    lists.push_back(numbered(made, written));
+  }
+  for (entries &l : lists) {
+    EXPECT_EQ(&entries::container_from_end_iterator(l.end()), &l);
+    const entries &seen = l;
+    EXPECT_EQ(&entries::container_from_end_iterator(seen.end()), &l);
+  }
+  auto last = lists[2].end();
+  lists[0].splice(lists[0].begin(), lists[2]);
+  EXPECT_EQ(&entries::container_from_end_iterator(last), &lists[2]);
+}
+
+// Ordered as std::list<int> of the same keys orders.
+TEST(list_of, compares_lexicographically_over_the_records) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"", ""},     {"", "1"},       {"1 2", "1 2"},   {"1 2", "1 2 3"},   {"1 3", "1 2 3"},
+      {"2", "1 9"}, {"1 2b", "1 2"}, {"5 5 5", "5 5"}, {"1 2 3", "1 2 4"}, {"9", ""},
+  };
+  for (const auto &[left, right] : cases) {
+    SCOPED_TRACE(std::string("[") + left + "] against [" + right + "]");
+    entry_shelf made;
+    entries &a = made.make(left);
+    entries &b = made.make(right);
+    std::list<int> keys_a;
+    std::list<int> keys_b;
+    for (const entry &e : a) {
+      keys_a.push_back(e.key);
+    }
+    for (const entry &e : b) {
+      keys_b.push_back(e.key);
+    }
+    EXPECT_EQ(a == b, keys_a == keys_b);
+    EXPECT_EQ(a != b, keys_a != keys_b);
+    EXPECT_EQ(a < b, keys_a < keys_b);
+    EXPECT_EQ(a <= b, keys_a <= keys_b);
+    EXPECT_EQ(a > b, keys_a > keys_b);
+    EXPECT_EQ(a >= b, keys_a >= keys_b);
+    entry_view seen_a(a.c_list());
+    entry_view seen_b(b.c_list());
+    EXPECT_EQ(seen_a == seen_b, keys_a == keys_b);
+    EXPECT_EQ(seen_a < seen_b, keys_a < keys_b);
+    EXPECT_EQ(seen_a >= seen_b, keys_a >= keys_b);
+#if defined(SENTLIST_THREE_WAY)
+    EXPECT_EQ(a <=> b, keys_a <=> keys_b);
+    EXPECT_EQ(seen_a <=> seen_b, keys_a <=> keys_b);
+#endif
+  }
+}
+
+// ---- A link that leaves its list by itself ----
+
+TEST(link, unlink_takes_the_record_out_of_whatever_list_holds_it) {
+  entry_shelf made;
+  entries &l = made.make("1 2 3");
+  entries &other = made.make("7");
+  entry &two = *std::next(l.begin());
+  two.link.unlink();
+  EXPECT_FALSE(two.link.is_linked());
+  EXPECT_EQ(well_linked(l.c_list()), 2);
+  EXPECT_EQ(contents(l), "1 3");
+  two.link.unlink(); // unlinked already: nothing to do
+  EXPECT_EQ(contents(l), "1 3");
+  other.front().link.unlink();
+  l.back().link.unlink();
+  l.front().link.unlink();
+  EXPECT_TRUE(l.empty() && other.empty());
+  EXPECT_EQ(well_linked(l.c_list()) + well_linked(other.c_list()), 0);
+  l.push_back(two);
+  EXPECT_EQ(contents(l), "2");
+}
+
+// list_remove leaves the old links in a record; assume_unlinked clears them, so that the
+// record can be listed again or destroyed.
+TEST(link, a_record_the_c_interface_removed_is_made_unlinked_by_assume_unlinked) {
+  entries l;
+  {
+    entry taken{4, ' ', {}};
+    l.push_back(taken);
+    list_remove(&taken.link);
+    EXPECT_TRUE(taken.link.is_linked());
+    taken.link.assume_unlinked();
+    EXPECT_FALSE(taken.link.is_linked());
+    l.push_front(taken);
+    EXPECT_EQ(contents(l), "4");
+    l.pop_front();
+  }
+  EXPECT_TRUE(l.empty());
+}
+
 // ---- Records the peers accept ----
 
 // Private data, members that are not standard-layout, a link declared in a base class.
@@ -1054,6 +1336,15 @@ TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
            return e.key % 2 == 1;
          });
        }},
+      {"remove_and_dispose_if",
+       [](entries &l, entries &, entry &, thrower &t) {
+         l.remove_and_dispose_if(
+             [&t](const entry &e) {
+               t.call();
+               return e.key % 2 == 1;
+             },
+             [&t](entry *) { t.call(); });
+       }},
       {"min",
        [](entries &l, entries &, entry &, thrower &t) {
          l.min([&t](const entry &a, const entry &b) {
@@ -1098,6 +1389,370 @@ TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
         unlinked += listed_once ? 0 : 1;
       }
       EXPECT_EQ(in_lists + unlinked, static_cast<long>(made.records().size()));
+    }
+  }
+}
+
+// ---- Against std::list ----
+
+// Two lists of records and two std::lists of the records' numbers, driven by the same random
+// operations, every member of the layer among them; after every step each list holds the same
+// records in the same order as its std::list, its links are right both ways, and exactly the
+// listed records say they are linked. Keys repeat, so that the stable operations and the
+// comparisons meet equal records.
+class against_std_list {
+public:
+  static constexpr int record_count = 40;
+
+  against_std_list() : records_(record_count) {
+    for (int number = 0; number < record_count; ++number) {
+      at(number).key = number % 6;
+      at(number).tag = static_cast<char>('a' + number % 26);
+    }
+  }
+
+  against_std_list(const against_std_list &) = delete;
+  against_std_list &operator=(const against_std_list &) = delete;
+
+  ~against_std_list() {
+    lists_[0].clear();
+    lists_[1].clear();
+  }
+
+  // One random operation on one or both lists; the name of what it did.
+  const char *step(std::mt19937 &random) {
+    auto below = [&random](std::size_t bound) {
+      return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    std::size_t which = below(2);
+    entries &l = lists_[which];
+    std::list<int> &model = models_[which];
+    entries &other = lists_[1 - which];
+    std::list<int> &other_model = models_[1 - which];
+    auto by_key = [this](int a, int b) { return at(a).key < at(b).key; };
+    switch (below(22)) {
+    case 0: {
+      std::vector<int> fresh = unlinked(1 + below(3));
+      if (fresh.empty()) {
+        return "nothing to push";
+      }
+      l.push_back(at(fresh[0]));
+      model.push_back(fresh[0]);
+      return "push_back";
+    }
+    case 1: {
+      std::vector<int> fresh = unlinked(1);
+      if (fresh.empty()) {
+        return "nothing to push";
+      }
+      std::size_t position = below(model.size() + 1);
+      l.insert(std::next(l.begin(), offset(position)), at(fresh[0]));
+      model.insert(std::next(model.begin(), offset(position)), fresh[0]);
+      return "insert";
+    }
+    case 2: {
+      std::vector<int> fresh = unlinked(below(5));
+      std::vector<std::reference_wrapper<entry>> range;
+      for (int number : fresh) {
+        range.emplace_back(at(number));
+      }
+      std::size_t position = below(model.size() + 1);
+      l.insert(std::next(l.begin(), offset(position)), range.begin(), range.end());
+      model.insert(std::next(model.begin(), offset(position)), fresh.begin(), fresh.end());
+      return "insert a range";
+    }
+    case 3: {
+      std::vector<int> fresh = unlinked(below(4));
+      std::vector<std::reference_wrapper<entry>> range;
+      for (int number : fresh) {
+        range.emplace_back(at(number));
+      }
+      l.assign(range.begin(), range.end());
+      model.assign(fresh.begin(), fresh.end());
+      return "assign";
+    }
+    case 4: {
+      if (model.empty()) {
+        return "nothing to erase";
+      }
+      std::size_t position = below(model.size());
+      l.erase(std::next(l.begin(), offset(position)));
+      model.erase(std::next(model.begin(), offset(position)));
+      return "erase";
+    }
+    case 5: {
+      std::size_t first = below(model.size() + 1);
+      std::size_t last = first + below(model.size() - first + 1);
+      l.erase(std::next(l.begin(), offset(first)), std::next(l.begin(), offset(last)));
+      model.erase(std::next(model.begin(), offset(first)), std::next(model.begin(), offset(last)));
+      return "erase a run";
+    }
+    case 6: {
+      if (model.empty()) {
+        return "nothing to pop";
+      }
+      if (below(2) == 0) {
+        l.pop_front();
+        model.pop_front();
+      } else {
+        l.pop_back();
+        model.pop_back();
+      }
+      return "pop";
+    }
+    case 7: {
+      if (model.empty()) {
+        return "nothing to unlink";
+      }
+      std::size_t position = below(model.size());
+      std::next(l.begin(), offset(position))->link.unlink();
+      model.erase(std::next(model.begin(), offset(position)));
+      return "unlink";
+    }
+    case 8: {
+      // One record, to any place of either list.
+      if (model.empty()) {
+        return "nothing to splice";
+      }
+      bool within = below(2) == 0;
+      entries &to = within ? l : other;
+      std::list<int> &to_model = within ? model : other_model;
+      std::size_t from = below(model.size());
+      std::size_t before = below(to_model.size() + 1);
+      to.splice(std::next(to.begin(), offset(before)), l, std::next(l.begin(), offset(from)));
+      to_model.splice(std::next(to_model.begin(), offset(before)), model,
+                      std::next(model.begin(), offset(from)));
+      return "splice one record";
+    }
+    case 9: {
+      // A run, within the list to a place outside it or at its first, or into the other list.
+      std::size_t first = below(model.size() + 1);
+      std::size_t last = first + below(model.size() - first + 1);
+      bool within = below(2) == 0;
+      entries &to = within ? l : other;
+      std::list<int> &to_model = within ? model : other_model;
+      std::size_t before = below(to_model.size() + 1);
+      if (within && before > first && before < last) {
+        before = below(2) == 0 ? first : last;
+      }
+      to.splice(std::next(to.begin(), offset(before)), l, std::next(l.begin(), offset(first)),
+                std::next(l.begin(), offset(last)));
+      if (within && before == first) {
+        return "splice a run to its own place"; // std::list does not allow it
+      }
+      to_model.splice(std::next(to_model.begin(), offset(before)), model,
+                      std::next(model.begin(), offset(first)),
+                      std::next(model.begin(), offset(last)));
+      return "splice a run";
+    }
+    case 10: {
+      std::size_t before = below(other_model.size() + 1);
+      other.splice(std::next(other.begin(), offset(before)), l);
+      other_model.splice(std::next(other_model.begin(), offset(before)), model);
+      return "splice a whole list";
+    }
+    case 11:
+      l.reverse();
+      model.reverse();
+      return "reverse";
+    case 12:
+      l.sort();
+      model.sort(by_key);
+      return "sort";
+    case 13:
+      l.sort();
+      model.sort(by_key);
+      other.sort();
+      other_model.sort(by_key);
+      l.merge(other);
+      model.merge(other_model, by_key);
+      return "merge";
+    case 14:
+      l.unique();
+      model.unique([this](int a, int b) { return at(a).key == at(b).key; });
+      return "unique";
+    case 15: {
+      int key = static_cast<int>(below(6));
+      auto removed = l.remove_if([key](const entry &e) { return e.key == key; });
+      auto expected = model.size();
+      model.remove_if([this, key](int number) { return at(number).key == key; });
+      expect(removed == expected - model.size(), "remove_if counted wrong");
+      return "remove_if";
+    }
+    case 16: {
+      // By value: a listed record's (the list's own, as often as not) or an unlinked one's.
+      int value = model.empty() || below(3) == 0
+                      ? static_cast<int>(below(record_count))
+                      : *std::next(model.begin(), offset(below(model.size())));
+      std::vector<int> expected;
+      for (int number : model) {
+        if (at(number).key == at(value).key) {
+          expected.push_back(number);
+        }
+      }
+      std::vector<int> disposed;
+      auto dispose = [this, &disposed](entry *e) { disposed.push_back(number_of(*e)); };
+      if (below(2) == 0) {
+        l.remove_and_dispose(at(value), dispose);
+      } else {
+        l.remove(at(value));
+        disposed = expected;
+      }
+      const int key = at(value).key;
+      model.remove_if([this, key](int number) { return at(number).key == key; });
+      expect(disposed == expected, "remove_and_dispose disposed other records");
+      return "remove by value";
+    }
+    case 17: {
+      std::size_t n = below(2 * model.size() + 3);
+      std::size_t size = model.size();
+      if (below(2) == 0) {
+        l.shift_forward(n);
+        if (size != 0) {
+          std::rotate(model.begin(), std::next(model.begin(), offset(size - n % size)),
+                      model.end());
+        }
+        return "shift_forward";
+      }
+      l.shift_backward(n);
+      if (size != 0) {
+        std::rotate(model.begin(), std::next(model.begin(), offset(n % size)), model.end());
+      }
+      return "shift_backward";
+    }
+    case 18: {
+      std::vector<int> keys;
+      std::vector<int> other_keys;
+      for (int number : model) {
+        keys.push_back(at(number).key);
+      }
+      for (int number : other_model) {
+        other_keys.push_back(at(number).key);
+      }
+      bool agree = (l == other) == (keys == other_keys) && (l != other) == (keys != other_keys) &&
+                   (l < other) == (keys < other_keys) && (l <= other) == (keys <= other_keys) &&
+                   (l > other) == (keys > other_keys) && (l >= other) == (keys >= other_keys);
+#if defined(SENTLIST_THREE_WAY)
+      agree = agree && (l <=> other) == (keys <=> other_keys);
+#endif
+      expect(agree, "compared unlike std::list");
+      return "compare";
+    }
+    case 19:
+      l.swap(other);
+      model.swap(other_model);
+      return "swap";
+    case 20:
+      if (below(4) == 0) {
+        l.clear();
+        model.clear();
+        return "clear";
+      }
+      return "nothing";
+    default:
+      expect(&entries::container_from_end_iterator(l.end()) == &l &&
+                 &entries::container_from_end_iterator(other.end()) == &other,
+             "container_from_end_iterator found another list");
+      return "container_from_end_iterator";
+    }
+  }
+
+  // What differs from the std::lists, or an empty string.
+  std::string differences() const {
+    std::string found = mismatch_;
+    std::vector<bool> listed(record_count, false);
+    for (std::size_t which = 0; which < 2; ++which) {
+      std::vector<int> numbers;
+      for (const entry &e : lists_[which]) {
+        numbers.push_back(number_of(e));
+        listed[static_cast<std::size_t>(number_of(e))] = true;
+      }
+      if (numbers != std::vector<int>(models_[which].begin(), models_[which].end())) {
+        found += "list " + std::to_string(which) + " holds other records; ";
+      }
+      if (well_linked(lists_[which].c_list()) != static_cast<long>(models_[which].size())) {
+        found += "list " + std::to_string(which) + " is not linked right; ";
+      }
+    }
+    for (int number = 0; number < record_count; ++number) {
+      if (at(number).link.is_linked() != listed[static_cast<std::size_t>(number)]) {
+        found += "record " + std::to_string(number) + " says it is linked wrongly; ";
+      }
+    }
+    return found;
+  }
+
+private:
+  void expect(bool agrees, const char *otherwise) {
+    if (!agrees) {
+      mismatch_ += std::string(otherwise) + "; ";
+    }
+  }
+
+  entry &at(int number) {
+    return records_[static_cast<std::size_t>(number)];
+  }
+  const entry &at(int number) const {
+    return records_[static_cast<std::size_t>(number)];
+  }
+  int number_of(const entry &e) const {
+    return static_cast<int>(&e - records_.data());
+  }
+  static std::ptrdiff_t offset(std::size_t position) {
+    return static_cast<std::ptrdiff_t>(position);
+  }
+
+  // Up to count records in no list, lowest numbers first.
+  std::vector<int> unlinked(std::size_t count) const {
+    std::vector<int> found;
+    for (int number = 0; number < record_count && found.size() < count; ++number) {
+      if (!at(number).link.is_linked()) {
+        found.push_back(number);
+      }
+    }
+    return found;
+  }
+
+  std::vector<entry> records_; // declared before the lists, so they outlive them
+  entries lists_[2];
+  std::list<int> models_[2];
+  std::string mismatch_;
+};
+
+TEST(list_of, random_operations_do_what_they_do_to_a_std_list) {
+  for (unsigned seed : {1U, 2U, 3U}) {
+    std::mt19937 random(seed);
+    against_std_list lists;
+    std::map<std::string, int> done;
+    for (int step = 0; step < 20000; ++step) {
+      const char *what = lists.step(random);
+      ++done[what];
+      ASSERT_EQ(lists.differences(), "") << "seed " << seed << ", step " << step << ": " << what;
+    }
+    for (const char *expected : {"push_back",
+                                 "insert",
+                                 "insert a range",
+                                 "assign",
+                                 "erase",
+                                 "erase a run",
+                                 "pop",
+                                 "unlink",
+                                 "splice one record",
+                                 "splice a run",
+                                 "splice a whole list",
+                                 "reverse",
+                                 "sort",
+                                 "merge",
+                                 "unique",
+                                 "remove_if",
+                                 "remove by value",
+                                 "shift_forward",
+                                 "shift_backward",
+                                 "compare",
+                                 "swap",
+                                 "clear",
+                                 "container_from_end_iterator"}) {
+      EXPECT_GT(done[expected], 0) << expected << " never ran";
     }
   }
 }
