@@ -1033,7 +1033,7 @@ TEST(list_of, splicing_a_run_to_its_own_place_changes_nothing) {
     entry_shelf made;
     entries &l = made.make("1 2 3");
     c.splice(l);
-    EXPECT_EQ(well_linked(l.c_list()), 3);
+    ASSERT_EQ(well_linked(l.c_list()), 3); // a cycle would make the walk below endless
     EXPECT_EQ(contents(l), "1 2 3");
   }
 }
@@ -1662,6 +1662,9 @@ public:
     std::string found = mismatch_;
     std::vector<bool> listed(record_count, false);
     for (std::size_t which = 0; which < 2; ++which) {
+      if (well_linked(lists_[which].c_list()) != static_cast<long>(models_[which].size())) {
+        return found + "list " + std::to_string(which) + " is not linked right";
+      }
       std::vector<int> numbers;
       for (const entry &e : lists_[which]) {
         numbers.push_back(number_of(e));
@@ -1669,9 +1672,6 @@ public:
       }
       if (numbers != std::vector<int>(models_[which].begin(), models_[which].end())) {
         found += "list " + std::to_string(which) + " holds other records; ";
-      }
-      if (well_linked(lists_[which].c_list()) != static_cast<long>(models_[which].size())) {
-        found += "list " + std::to_string(which) + " is not linked right; ";
       }
     }
     for (int number = 0; number < record_count; ++number) {
