@@ -1393,6 +1393,40 @@ TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
   }
 }
 
+// A std::sort over a vector of records, some of them listed, moves values into the listed ones.
+TEST(link, sorting_a_vector_of_records_changes_the_values_on_the_list) {
+  std::vector<entry> records = {
+      {3, ' ', {}}, {0, ' ', {}}, {1, ' ', {}}, {4, ' ', {}}, {2, ' ', {}}};
+  entries l;
+  l.push_back(records[3]);
+  l.push_back(records[4]);
+  EXPECT_EQ(contents(l), "4 2");
+  std::sort(records.begin(), records.end());
+  EXPECT_EQ(contents(l), "3 4");
+  EXPECT_EQ(&l.front(), &records[3]);
+  l.clear();
+}
+
+// What a non-strict ordering (<=) does, as the README says: a sort of equal records fails its
+// check of the result; the others go on with equal records in another order, or kept.
+TEST(list_of, a_non_strict_ordering_fails_a_sort_and_misorders_equal_records_elsewhere) {
+  auto or_equal = [](const entry &a, const entry &b) { return a.key <= b.key; };
+  finished sorting = run_in_child([&or_equal] {
+    entry_shelf made;
+    made.make("2a 1 2b").sort(or_equal);
+  });
+  EXPECT_EQ(sorting.status, 255);
+  EXPECT_EQ(sorting.output.rfind("assertion `is_sorted (", 0), 0U) << sorting.output;
+  entry_shelf made;
+  entries &l = made.make("1a 2a");
+  l.merge(made.make("1b 2b"), or_equal);
+  EXPECT_EQ(contents(l), "1b 1a 2b 2a");
+  l.unique_by_less(or_equal);
+  EXPECT_EQ(contents(l), "1b 1a 2b 2a");
+  l.insert_ordered(made.add("2c"), or_equal);
+  EXPECT_EQ(contents(l), "1b 1a 2c 2b 2a");
+}
+
 // ---- Against std::list ----
 
 // Two lists of records and two std::lists of the records' numbers, driven by the same random
