@@ -1,7 +1,7 @@
-// Inserting and erasing records through the C interface and the C++ layer, beside std::list and
-// Boost.Intrusive's list with its safe and its normal hook, n records in and out per iteration
-// in two patterns:
-//   in_order:  records side by side; push_back each, then erase from the front until empty;
+// Inserting and erasing records through the C interface and the C++ layer (with a bare list_elem
+// and with a sentlist::link), beside std::list and Boost.Intrusive's list with its safe and its
+// normal hook, n records in and out per iteration in two patterns:
+//   in_order:  records side by side; push_back each, then pop_front until empty;
 //   scattered: records at shuffled addresses; each goes in ahead of a randomly chosen record
 //              already in (or at the back), then all are erased in random order.
 // std::list allocates its nodes itself, as its users' code does.
@@ -83,6 +83,12 @@ struct record {
   list_elem elem;
 };
 
+// A link that the layer checks on insert and erase and clears when it unlinks.
+struct linked_record {
+  long key;
+  sentlist::link elem;
+};
+
 // Each list behind the same five operations on record i, and its keys in list order.
 
 class c_interface {
@@ -96,8 +102,8 @@ public:
   void insert(std::size_t before, std::size_t i) {
     list_insert(&records_[before].elem, &records_[i].elem);
   }
-  void erase_front() {
-    list_remove(list_begin(&list_));
+  void pop_front() {
+    list_pop_front(&list_);
   }
   void erase(std::size_t i) {
     list_remove(&records_[i].elem);
@@ -129,8 +135,8 @@ public:
   void insert(std::size_t before, std::size_t i) {
     list_.insert(list_.iterator_to(records_[before]), records_[i]);
   }
-  void erase_front() {
-    list_.erase(list_.begin());
+  void pop_front() {
+    list_.pop_front();
   }
   void erase(std::size_t i) {
     list_.erase(list_.iterator_to(records_[i]));
@@ -153,6 +159,7 @@ private:
 };
 
 using layer = intrusive<sentlist::list_of<&record::elem>>;
+using layer_link = intrusive<sentlist::list_of<&linked_record::elem>>;
 
 // std::list allocates its nodes as it inserts; erasing a given element needs its iterator,
 // kept from the insert.
@@ -165,8 +172,8 @@ public:
   void insert(std::size_t before, std::size_t i) {
     at_[i] = list_.insert(at_[before], static_cast<long>(i));
   }
-  void erase_front() {
-    list_.erase(list_.begin());
+  void pop_front() {
+    list_.pop_front();
   }
   void erase(std::size_t i) {
     list_.erase(at_[i]);
@@ -215,7 +222,7 @@ void drain(List &list, const plan &how, bool scattered) {
     if (scattered) {
       list.erase(i);
     } else {
-      list.erase_front();
+      list.pop_front();
     }
   }
 }
@@ -251,6 +258,7 @@ void register_list(const char *list_name) {
 int register_all() {
   register_list<c_interface>("c_interface");
   register_list<layer>("layer");
+  register_list<layer_link>("layer_link");
   register_list<std_list>("std_list");
 #ifdef SENTLIST_BENCH_BOOST
   register_list<boost_safe>("boost_safe");

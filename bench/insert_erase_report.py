@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the insert/erase benchmarks and prints, per pattern and length, the time per record (one
-insert and one erase) through the C interface, the C++ layer, std::list and Boost.Intrusive's
-list with its safe and its normal hook (when built with Boost), all measured in the same run
-(medians of interleaved repetitions), with each one's ratio to the peers.
+insert and one erase) through the C interface, the C++ layer with a bare list_elem and with a
+sentlist::link, std::list and Boost.Intrusive's list with its safe and its normal hook (when
+built with Boost), all measured in the same run (medians of interleaved repetitions), with each
+one's ratio to the C interface and to the peers.
 
 usage: bench/insert_erase_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX]
 """
@@ -11,10 +12,11 @@ import os
 
 from runs import benchmark_medians
 
-LISTS = [("c_interface", "C interface"), ("layer", "C++ layer"), ("std_list", "std::list"),
+LISTS = [("c_interface", "C interface"), ("layer", "C++ layer, bare list_elem"),
+         ("layer_link", "C++ layer, sentlist::link"), ("std_list", "std::list"),
          ("boost_safe", "Boost.Intrusive, safe hook"),
          ("boost_normal", "Boost.Intrusive, normal hook")]
-PEERS = ["std_list", "boost_safe", "boost_normal"]
+PEERS = ["c_interface", "std_list", "boost_safe", "boost_normal"]
 
 
 def main():

@@ -363,8 +363,13 @@ struct operations {
     return callable(*record_of<Member, Record>(a), *record_of<Member, Record>(b));
   }
 
+  // before is checked ahead of the record, as list_insert checks them: in that order a loop of
+  // inserts keeps the list's last link in a register instead of reloading it from memory.
   static void insert(list_elem *before, Record &record) {
     if constexpr (knows_unlinked) {
+      sentlist_detail::check(sentlist_detail::is_interior(before) ||
+                                 sentlist_detail::is_tail(before),
+                             "is_interior (before) || is_tail (before)");
       sentlist_detail::check(!(record.*Member).is_linked(), "!is_linked (elem)");
     }
     list_insert(before, link(record));
@@ -485,38 +490,36 @@ struct operations {
     list_splice(before, list_begin(other), list_end(other));
   }
 
-  // The rotations walk towards the far end at most n steps; a walk that gets there first has
-  // counted the records, and goes again n mod size steps.
-  static void shift_forward(::list *list, std::uint64_t n) {
-    list_elem *first = list_begin(list);
-    list_elem *at = list_end(list);
+  // Where a rotation by n cuts the list: n mod size records from its back, or from its front.
+  // The walk goes at most n steps; one that reaches the far end first has counted the records,
+  // and goes again, n mod size steps.
+  template <bool FromBack>
+  static list_elem *rotation_cut(::list *list, std::uint64_t n) {
+    auto step = [](list_elem *at) { return FromBack ? list_prev(at) : list_next(at); };
+    list_elem *start = FromBack ? list_end(list) : list_begin(list);
+    list_elem *far = FromBack ? list_begin(list) : list_end(list);
+    list_elem *at = start;
     std::uint64_t walked = 0;
-    for (; walked < n && at != first; ++walked) {
-      at = list_prev(at);
+    for (; walked < n && at != far; ++walked) {
+      at = step(at);
     }
-    if (at == first && walked != 0) {
-      at = list_end(list);
-      for (std::uint64_t step = n % walked; step != 0; --step) {
-        at = list_prev(at);
+    if (at == far && walked != 0) {
+      at = start;
+      for (std::uint64_t left = n % walked; left != 0; --left) {
+        at = step(at);
       }
     }
-    list_splice(first, at, list_end(list));
+    return at;
+  }
+
+  static void shift_forward(::list *list, std::uint64_t n) {
+    list_elem *cut = rotation_cut<true>(list, n);
+    list_splice(list_begin(list), cut, list_end(list));
   }
 
   static void shift_backward(::list *list, std::uint64_t n) {
-    list_elem *end = list_end(list);
-    list_elem *at = list_begin(list);
-    std::uint64_t walked = 0;
-    for (; walked < n && at != end; ++walked) {
-      at = list_next(at);
-    }
-    if (at == end && walked != 0) {
-      at = list_begin(list);
-      for (std::uint64_t step = n % walked; step != 0; --step) {
-        at = list_next(at);
-      }
-    }
-    list_splice(end, list_begin(list), at);
+    list_elem *cut = rotation_cut<false>(list, n);
+    list_splice(list_end(list), list_begin(list), cut);
   }
 
   // Moving a record ahead of itself or of its successor leaves it where it is.
@@ -707,8 +710,9 @@ public:
     return *record_of<Member, Record>(list_back(list_));
   }
 
-  // Links record in just ahead of before and returns its iterator. A sentlist::link must not be
-  // linked ("!is_linked (elem)"); a bare list_elem must not be in a list (not checked).
+  // Links record in just ahead of before and returns its iterator. Checked as list_insert,
+  // "is_interior (before) || is_tail (before)"; then a sentlist::link must not be linked
+  // ("!is_linked (elem)"); a bare list_elem must not be in a list (not checked).
   iterator insert(const_iterator before, reference record) const {
     operations::insert(before.at_, record);
     return s_iterator_to(record);

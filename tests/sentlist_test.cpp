@@ -501,6 +501,8 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
        "!is_linked (elem)"},
       {"inserting a linked record", [](entry_shelf &, entries &l) { l.insert(l.end(), l.front()); },
        "!is_linked (elem)"},
+      {"inserting a linked record ahead of a head: the position is checked first",
+       [](entry_shelf &, entries &l) { l.insert(std::prev(l.begin()), l.front()); }, before_check},
       {"inserting a linked record in order",
        [](entry_shelf &, entries &l) { l.insert_ordered(l.front(), std::less<entry>()); },
        "!is_linked (elem)"},
@@ -1486,10 +1488,7 @@ public:
     }
     case 2: {
       std::vector<int> fresh = unlinked(below(5));
-      std::vector<std::reference_wrapper<entry>> range;
-      for (int number : fresh) {
-        range.emplace_back(at(number));
-      }
+      std::vector<std::reference_wrapper<entry>> range = records_numbered(fresh);
       std::size_t position = below(model.size() + 1);
       l.insert(std::next(l.begin(), offset(position)), range.begin(), range.end());
       model.insert(std::next(model.begin(), offset(position)), fresh.begin(), fresh.end());
@@ -1497,10 +1496,7 @@ public:
     }
     case 3: {
       std::vector<int> fresh = unlinked(below(4));
-      std::vector<std::reference_wrapper<entry>> range;
-      for (int number : fresh) {
-        range.emplace_back(at(number));
-      }
+      std::vector<std::reference_wrapper<entry>> range = records_numbered(fresh);
       l.assign(range.begin(), range.end());
       model.assign(fresh.begin(), fresh.end());
       return "assign";
@@ -1734,6 +1730,16 @@ private:
   }
   static std::ptrdiff_t offset(std::size_t position) {
     return static_cast<std::ptrdiff_t>(position);
+  }
+
+  // The records of these numbers, as a range of records.
+  std::vector<std::reference_wrapper<entry>> records_numbered(const std::vector<int> &numbers) {
+    std::vector<std::reference_wrapper<entry>> found;
+    found.reserve(numbers.size());
+    for (int number : numbers) {
+      found.emplace_back(at(number));
+    }
+    return found;
   }
 
   // Up to count records in no list, lowest numbers first.
