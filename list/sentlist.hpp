@@ -599,20 +599,20 @@ struct operations {
     return record_or_null(list, list_min(list, &call<Less>, std::addressof(less)));
   }
 
-  static bool equal(::list *a, ::list *b) {
+  static bool same_records(::list *a, ::list *b) {
     return std::equal(const_iterator(list_begin(a)), const_iterator(list_end(a)),
                       const_iterator(list_begin(b)), const_iterator(list_end(b)),
                       by_operator_equal());
   }
 
 #if defined(SENTLIST_THREE_WAY)
-  static typename record_ordering<Record>::type three_way(::list *a, ::list *b) {
+  static typename record_ordering<Record>::type lexicographic_three_way(::list *a, ::list *b) {
     return std::lexicographical_compare_three_way(
         const_iterator(list_begin(a)), const_iterator(list_end(a)), const_iterator(list_begin(b)),
         const_iterator(list_end(b)), by_three_way());
   }
 #else
-  static bool less(::list *a, ::list *b) {
+  static bool lexicographic_less(::list *a, ::list *b) {
     return std::lexicographical_compare(const_iterator(list_begin(a)), const_iterator(list_end(a)),
                                         const_iterator(list_begin(b)), const_iterator(list_end(b)),
                                         by_operator_less());
@@ -893,18 +893,18 @@ public:
   // or the shorter first (operator<, or the record's operator<=> in C++20). Linear in the
   // shorter list.
   friend bool operator==(const view &a, const view &b) {
-    return operations::equal(a.list_, b.list_);
+    return operations::same_records(a.list_, b.list_);
   }
 #if defined(SENTLIST_THREE_WAY)
   friend typename detail::record_ordering<Record>::type operator<=>(const view &a, const view &b) {
-    return operations::three_way(a.list_, b.list_);
+    return operations::lexicographic_three_way(a.list_, b.list_);
   }
 #else
   friend bool operator!=(const view &a, const view &b) {
     return !(a == b);
   }
   friend bool operator<(const view &a, const view &b) {
-    return operations::less(a.list_, b.list_);
+    return operations::lexicographic_less(a.list_, b.list_);
   }
   friend bool operator>(const view &a, const view &b) {
     return b < a;
@@ -1237,19 +1237,19 @@ public:
 
   // Linear in the shorter list; see view's operator==.
   friend bool operator==(const list_of &a, const list_of &b) {
-    return operations::equal(a.list_to_read(), b.list_to_read());
+    return operations::same_records(a.list_to_read(), b.list_to_read());
   }
 #if defined(SENTLIST_THREE_WAY)
   friend typename detail::record_ordering<Record>::type operator<=>(const list_of &a,
                                                                     const list_of &b) {
-    return operations::three_way(a.list_to_read(), b.list_to_read());
+    return operations::lexicographic_three_way(a.list_to_read(), b.list_to_read());
   }
 #else
   friend bool operator!=(const list_of &a, const list_of &b) {
     return !(a == b);
   }
   friend bool operator<(const list_of &a, const list_of &b) {
-    return operations::less(a.list_to_read(), b.list_to_read());
+    return operations::lexicographic_less(a.list_to_read(), b.list_to_read());
   }
   friend bool operator>(const list_of &a, const list_of &b) {
     return b < a;
