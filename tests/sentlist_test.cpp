@@ -501,8 +501,6 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
        "!is_linked (elem)"},
       {"inserting a linked record", [](entry_shelf &, entries &l) { l.insert(l.end(), l.front()); },
        "!is_linked (elem)"},
-      {"inserting a linked record ahead of a head: the position is checked first",
-       [](entry_shelf &, entries &l) { l.insert(std::prev(l.begin()), l.front()); }, before_check},
       {"inserting a linked record in order",
        [](entry_shelf &, entries &l) { l.insert_ordered(l.front(), std::less<entry>()); },
        "!is_linked (elem)"},
