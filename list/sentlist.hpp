@@ -899,20 +899,8 @@ public:
     return operations::lexicographic_three_way(a.list_, b.list_);
   }
 #else
-  friend bool operator!=(const view &a, const view &b) {
-    return !(a == b);
-  }
   friend bool operator<(const view &a, const view &b) {
     return operations::lexicographic_less(a.list_, b.list_);
-  }
-  friend bool operator>(const view &a, const view &b) {
-    return b < a;
-  }
-  friend bool operator<=(const view &a, const view &b) {
-    return !(b < a);
-  }
-  friend bool operator>=(const view &a, const view &b) {
-    return !(a < b);
   }
 #endif
 
@@ -1244,20 +1232,8 @@ public:
     return operations::lexicographic_three_way(a.list_to_read(), b.list_to_read());
   }
 #else
-  friend bool operator!=(const list_of &a, const list_of &b) {
-    return !(a == b);
-  }
   friend bool operator<(const list_of &a, const list_of &b) {
     return operations::lexicographic_less(a.list_to_read(), b.list_to_read());
-  }
-  friend bool operator>(const list_of &a, const list_of &b) {
-    return b < a;
-  }
-  friend bool operator<=(const list_of &a, const list_of &b) {
-    return !(b < a);
-  }
-  friend bool operator>=(const list_of &a, const list_of &b) {
-    return !(a < b);
   }
 #endif
 
@@ -1278,6 +1254,41 @@ private:
 
   ::list sentinels_;
 };
+
+#if !defined(SENTLIST_THREE_WAY)
+namespace detail {
+
+template <typename List>
+struct is_list_of_records : std::false_type {};
+template <auto Member, typename Record>
+struct is_list_of_records<view<Member, Record>> : std::true_type {};
+template <auto Member, typename Record>
+struct is_list_of_records<list_of<Member, Record>> : std::true_type {};
+
+template <typename List>
+using if_list_of_records = std::enable_if_t<is_list_of_records<List>::value, bool>;
+
+} // namespace detail
+
+// The comparisons of two views or two list_ofs that follow from their == and <; C++20 derives
+// them itself, from == and <=>.
+template <typename List, detail::if_list_of_records<List> = true>
+bool operator!=(const List &a, const List &b) {
+  return !(a == b);
+}
+template <typename List, detail::if_list_of_records<List> = true>
+bool operator>(const List &a, const List &b) {
+  return b < a;
+}
+template <typename List, detail::if_list_of_records<List> = true>
+bool operator<=(const List &a, const List &b) {
+  return !(b < a);
+}
+template <typename List, detail::if_list_of_records<List> = true>
+bool operator>=(const List &a, const List &b) {
+  return !(a < b);
+}
+#endif
 
 } // namespace sentlist
 
