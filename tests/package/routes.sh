@@ -293,11 +293,12 @@ deb-reproducible)
   # A second build of the same commit, in another folder, configured for a shared library, with
   # SOURCE_DATE_EPOCH unset, makes the same packages, byte for byte.
   again=$work/debs-again
+  listing() { ar tv "$1" && dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time; }
   (unset SOURCE_DATE_EPOCH && build_debs "$again" -DBUILD_SHARED_LIBS=ON)
   for package in "${deb_packages[@]}"; do
     name=${package}_${deb_version}_$native.deb
     cmp -s "$debs/$name" "$again/$name" ||
-      fail "$name differs between two builds: $(diff <(dpkg-deb -c "$debs/$name") <(dpkg-deb -c "$again/$name") | head -n 10)"
+      fail "$name differs between two builds: $(diff <(listing "$debs/$name") <(listing "$again/$name") | head -n 10)"
   done
   echo "$route: a second build made the same ${deb_packages[*]}"
   ;;
@@ -555,10 +556,19 @@ multi-config)
   echo "multi-config: Debug and Release installed side by side"
   ;;
 source-package)
-  # The source package of a clone with a build tree in it holds exactly what git tracks.
+  # The source package of a clone with a build tree and untracked files in it holds exactly
+  # what git tracks. Configuring it needs no GNU date: here date takes no option at all.
   rm -rf "$work/source-clone"
   quiet git clone -q "$source" "$work/source-clone"
-  build_library "$work/source-clone/build" -DSENTLIST_ROSTER=OFF
+  mkdir -p "$work/source-clone/list/__pycache__" "$work/plain-date"
+  for untracked in notes.txt list/__pycache__/sentlist_gdb.cpython-311.pyc tests/list_test.cpp.orig; do
+    echo untracked >"$work/source-clone/$untracked"
+  done
+  printf '#!/bin/sh\n[ $# -eq 0 ] || { echo "date: illegal option -- $1" >&2; exit 1; }\n' \
+    >"$work/plain-date/date"
+  chmod +x "$work/plain-date/date"
+  PATH=$work/plain-date:$PATH quiet cmake -S "$work/source-clone" -B "$work/source-clone/build" \
+    -DSENTLIST_TESTS=OFF -DSENTLIST_BENCHMARKS=OFF -DSENTLIST_ROSTER=OFF
   (cd "$work/source-clone/build" && quiet cpack --config CPackSourceConfig.cmake)
   package="$work/source-clone/build/sentlist-$version.tar.gz"
   [ -f "$package" ] || fail "no source package sentlist-$version.tar.gz"
