@@ -59,6 +59,13 @@ debs=$work/debs # the deb route's packages, for the routes that install them
 
 # build_debs OUT CMAKE_ARGUMENT...: scripts/build-debs, its output in the route's log.
 build_debs() { quiet "$source/scripts/build-debs" "$@"; }
+# cross_compiler NAME: the route is skipped without Debian's cross compiler NAME, but in CI.
+cross_compiler() {
+  command -v "$1" >/dev/null && return
+  [ "${CI:-}" != true ] || fail "there is no $1, and CI needs it"
+  echo "no $1: skipped"
+  exit 77
+}
 
 # check_debs FOLDER ARCHITECTURE: the folder holds exactly the three packages, each with this
 # version and architecture, a maintainer with an address, a synopsis of its own, its DEP-5
@@ -123,6 +130,7 @@ scratch_root() {
     '/^Package: (libc6|libstdc\+\+6|libgcc-s1)\n/ && $0 ~ "\nArchitecture: " architecture "\n"' \
     /var/lib/dpkg/status)
   for architecture in "$@"; do
+    # shellcheck disable=SC2001 # the field's whole line
     printf '%s\n\n' "$(sed "s/^Architecture: $native$/Architecture: $architecture/" <<<"$runtimes")" \
       >>"$root/var/lib/dpkg/status"
     # The runtimes' files are not in the root: their lists are empty.
@@ -239,7 +247,7 @@ deb)
   dpkg-deb -I "$library" triggers | grep -c '^activate-noawait ldconfig$' >/dev/null ||
     fail "libsentlist$major has no ldconfig trigger"
   for package in "libsentlist$major" libsentlist-dev; do
-    [ "$(dpkg-deb -f "$(deb $package)" Multi-Arch)" = same ] || fail "$package is not Multi-Arch: same"
+    [ "$(dpkg-deb -f "$(deb "$package")" Multi-Arch)" = same ] || fail "$package is not Multi-Arch: same"
   done
   dev=$(deb libsentlist-dev)
   [ "$(dpkg-deb -f "$dev" Depends)" = "libsentlist$major (= $deb_version)" ] ||
@@ -343,11 +351,7 @@ deb-multiarch)
   # The library packages of two architectures installed side by side, this machine's and i386
   # (built with Debian's i686-linux-gnu cross compiler), and a consumer built for each from
   # what it installed. i386's roster depends on i386 packages only.
-  if ! command -v i686-linux-gnu-g++ >/dev/null; then
-    [ "${CI:-}" != true ] || fail "there is no i686-linux-gnu-g++, and CI needs it"
-    echo "no i686-linux-gnu-g++: skipped"
-    exit 77
-  fi
+  cross_compiler i686-linux-gnu-g++
   i386_debs=$work/debs-i386
   (unset CXX CC && build_debs "$i386_debs" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 \
     -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++)
@@ -385,11 +389,7 @@ deb-multiarch)
   ;;
 deb-cross)
   # The packages of a build for 64-bit ARM, made on this machine, say arm64 and hold arm64 code.
-  if ! command -v aarch64-linux-gnu-g++ >/dev/null; then
-    [ "${CI:-}" != true ] || fail "there is no aarch64-linux-gnu-g++, and CI needs it"
-    echo "no aarch64-linux-gnu-g++: skipped"
-    exit 77
-  fi
+  cross_compiler aarch64-linux-gnu-g++
   build="$work/debs-arm64"
   (unset CXX CC && build_debs "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake")
   check_debs "$build" arm64
@@ -564,6 +564,7 @@ source-package)
   for untracked in notes.txt list/__pycache__/sentlist_gdb.cpython-311.pyc tests/list_test.cpp.orig; do
     echo untracked >"$work/source-clone/$untracked"
   done
+  # shellcheck disable=SC2016 # the stand-in's own words
   printf '#!/bin/sh\n[ $# -eq 0 ] || { echo "date: illegal option -- $1" >&2; exit 1; }\n' \
     >"$work/plain-date/date"
   chmod +x "$work/plain-date/date"
