@@ -263,6 +263,14 @@ deb)
   done
   dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -c "libsentlist$major (>= $version)" >/dev/null ||
     fail "sentlist-roster does not depend on libsentlist$major"
+  # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified.
+  roster=$debs/stage/sentlist-roster/usr/bin/roster
+  for binary in "$roster" "$debs/stage/libsentlist$major/usr/lib/$libdir/libsentlist.so.$version"; do
+    dynamic=$(readelf -d -l "$binary")
+    grep -q 'BIND_NOW' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" ||
+      fail "$binary is not linked with -z relro -z now"
+  done
+  nm -D "$roster" | grep -c '__[a-z]*_chk@' >/dev/null || fail "the roster calls no fortified function"
 
   scratch_root "$work/deb-root" "$native"
   in_root -i "$debs"/*.deb
