@@ -111,8 +111,9 @@ check_debs() {
   [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq ${#deb_packages[@]} ] ||
     fail "packages share a synopsis: $(printf '%s; ' "${synopses[@]}")"
   local said
+  # grep -v selecting nothing (status 1) is no failure; lintian's own status is kept.
   said=$(lintian --fail-on error,warning --pedantic --show-overrides "$folder"/*.deb 2>&1 |
-    grep -v 'running with root privileges') ||
+    { grep -v 'running with root privileges' || [ $? -eq 1 ]; }) ||
     { echo "$said"; fail "lintian rejects the packages"; }
   echo "$route: lintian finds no error or warning in $made${said:+; its other tags:}"
   [ -z "$said" ] || echo "$said"
