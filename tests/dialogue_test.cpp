@@ -1,5 +1,5 @@
 // The dialogue and its console run in-process, where what they leave behind can be seen.
-#include "roster/console.hpp"
+#include "roster/output_buffer.hpp"
 #include "roster/roster.hpp"
 #include "support/memory_file.hpp"
 #include "support/roster_oracle.hpp"
@@ -35,11 +35,12 @@ TEST(console, writes_pieces_of_any_length) {
   memory_file in;
   memory_file out;
   {
-    console io(in.fd(), out.fd());
+    output_buffer io(out.fd());
     io.write_text("head:");
     io.write_bytes(large.data(), large.size());
     io.write_text(":tail");
-    EXPECT_EQ(io.finish(), 0);
+    io.flush();
+    EXPECT_FALSE(io.lost());
   }
   EXPECT_EQ(out.contents(), "head:" + large + ":tail");
 }
