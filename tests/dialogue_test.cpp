@@ -66,4 +66,26 @@ TEST(dialogue, tokens_that_straddle_the_input_buffer_are_read_whole) {
   }
 }
 
+// Tokens longer than the console's input buffer (1 MiB off a terminal), and of exactly its
+// length: consumed whole, a number's digits to their end wherever the buffer cuts them.
+TEST(dialogue, tokens_longer_than_the_input_buffer) {
+  const std::size_t buffer = std::size_t{1} << 20;
+  const std::string cases[] = {
+      "1 " + std::string(3 * buffer, 'x') + " 3 4",
+      "1 " + std::string(buffer, 'x') + " 1 A 3 4",
+      std::string(3 * buffer, '0') + "1 A 3 4",
+      std::string(buffer, '0') + " 1 A 3 4",
+      std::string(buffer - 1, '0') + "1abc 3 4",
+      std::string(3 * buffer, '9') + "abc 0 1 A 3 4",
+      "-" + std::string(2 * buffer, '0') + " 0 " + std::string(2 * buffer, 'y') + " 4",
+  };
+  for (const std::string &input : cases) {
+    SCOPED_TRACE(input.substr(0, 8) + "... of " + std::to_string(input.size()) + " bytes");
+    memory_file in(input);
+    memory_file out;
+    EXPECT_EQ(run_roster(in.fd(), out.fd()), 0);
+    EXPECT_TRUE(out.contents() == roster_oracle::dialogue(input)) << "the dialogue differs";
+  }
+}
+
 } // namespace
