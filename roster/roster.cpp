@@ -223,8 +223,8 @@ void converse(console &io, std::size_t *unreleased) {
   }
 }
 
-// The exit status, and the one line on standard error that says why the dialogue could not go
-// on when it could not. Output is lost only after reading failed, or with reading stopped.
+// The exit status, and when the dialogue could not go on, the one line on standard error that
+// says why. Reading stops once the output is lost, so a failed read, if any, came first.
 int exit_status(const console &io) {
   if (io.in.failed()) {
     std::fprintf(stderr, "roster: cannot read standard input: %s\n",
