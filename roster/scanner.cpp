@@ -31,6 +31,14 @@ bool is_blank(unsigned char byte) {
   return blanks.blank[byte];
 }
 
+// Where the blanks starting at at end: at the next token, or at end.
+const unsigned char *blanks_end(const unsigned char *at, const unsigned char *end) {
+  while (at != end && is_blank(*at)) {
+    ++at;
+  }
+  return at;
+}
+
 bool is_digit(unsigned char byte) {
   return byte >= '0' && byte <= '9';
 }
@@ -91,7 +99,7 @@ scanner::read_result scanner::read_number() {
         magnitude = magnitude * 10 + (*at - '0');
       }
     }
-    if (at != piece.stop || piece.whole) {
+    if (at != piece.stop || !may_go_on(piece)) {
       break;
     }
     consume(at);
@@ -110,7 +118,7 @@ scanner::read_result scanner::read_word(char *word, std::size_t capacity) {
   if (length == 0) {
     return {without_token(), 0, 0};
   }
-  if (!piece.whole || length >= capacity) {
+  if (length >= capacity) {
     skip_token(piece);
     return {found::malformed, 0, 0};
   }
@@ -139,29 +147,35 @@ scanner::token scanner::rest_of_token() {
 }
 
 // A script's tokens lie whole in the buffer nearly always, each with a blank after it: then this
-// is one pass over locals. A token that the buffer's end cuts is moved to the front and the
-// buffer refilled behind it, its bytes already scanned not scanned again.
+// is one pass over locals.
 scanner::token scanner::scan_token(bool skip_blanks) {
-  std::size_t scanned = 0;
+  const unsigned char *start = buffer_ + position_;
+  const unsigned char *const end = buffer_ + length_;
+  if (skip_blanks) {
+    start = blanks_end(start, end);
+  }
+  const unsigned char *const stop = word_end(start, end);
+  if (stop != end) {
+    return {start, stop};
+  }
+  return scan_across_refills(start, skip_blanks);
+}
+
+// A token (or the blanks before it) that reaches the buffer's end, from start: the token is moved
+// to the front and the buffer refilled behind it, its bytes already scanned not scanned again,
+// until the token ends in the buffer, fills it, or no more input comes.
+scanner::token scanner::scan_across_refills(const unsigned char *start, bool skip_blanks) {
   for (;;) {
-    const unsigned char *start = buffer_ + position_;
-    const unsigned char *const end = buffer_ + length_;
-    if (skip_blanks) {
-      while (start != end && is_blank(*start)) {
-        ++start;
-      }
-      position_ = static_cast<std::size_t>(start - buffer_);
+    position_ = static_cast<std::size_t>(start - buffer_);
+    const std::size_t scanned = length_ - position_;
+    if (scanned == capacity_ || !refill()) {
+      return {buffer_ + position_, buffer_ + length_};
     }
+    const unsigned char *const end = buffer_ + length_;
+    start = skip_blanks ? blanks_end(buffer_, end) : buffer_;
     const unsigned char *const stop = word_end(start + scanned, end);
     if (stop != end) {
-      return {start, stop, true};
-    }
-    if (position_ == 0 && length_ == capacity_) {
-      return {start, stop, false};
-    }
-    scanned = static_cast<std::size_t>(stop - start);
-    if (!refill()) {
-      return {buffer_ + position_, buffer_ + length_, true};
+      return {start, stop};
     }
   }
 }
@@ -172,7 +186,7 @@ void scanner::consume(const unsigned char *stop) {
 
 // Consumes the rest of the token that piece begins.
 void scanner::skip_token(token piece) {
-  while (!piece.whole) {
+  while (may_go_on(piece)) {
     consume(piece.stop);
     piece = rest_of_token();
   }

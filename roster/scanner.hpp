@@ -58,16 +58,19 @@ public:
   }
 
 private:
-  // A token's bytes, contiguous in the buffer: all of it when whole, else as much as fills the
-  // buffer, the rest to follow.
+  // A token's bytes, contiguous in the buffer: all of them, or, when they fill the whole
+  // buffer, as many as it holds, and the token may go on.
   struct token {
     const unsigned char *start;
     const unsigned char *stop;
-    bool whole;
   };
+  bool may_go_on(token piece) const {
+    return static_cast<std::size_t>(piece.stop - piece.start) == capacity_;
+  }
   token next_token();
   token rest_of_token();
   token scan_token(bool skip_blanks);
+  token scan_across_refills(const unsigned char *start, bool skip_blanks);
   void consume(const unsigned char *stop);
   void skip_token(token piece);
   found without_token() const;
