@@ -51,17 +51,6 @@ install(FILES ${PROJECT_BINARY_DIR}/sentlistConfig.cmake
         DESTINATION ${sentlist_package_dir} COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig-$<CONFIG>/sentlist.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
-if(SENTLIST_ROSTER)
-  # The roster's manual page, compressed as Debian has it (no name or time in the gzip header).
-  find_program(SENTLIST_GZIP gzip REQUIRED)
-  add_custom_command(OUTPUT roster.1.gz
-                     COMMAND ${SENTLIST_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/roster.1 > roster.1.gz
-                     DEPENDS ${PROJECT_SOURCE_DIR}/doc/roster.1 VERBATIM)
-  add_custom_target(roster_manual ALL DEPENDS roster.1.gz)
-  install(TARGETS roster RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT roster)
-  install(FILES ${PROJECT_BINARY_DIR}/roster.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT roster)
-endif()
 
 # The debugger's printers (list/sentlist_gdb.py, when the source tree has them), where gdb
 # auto-loads them for the shared library: <datadir>/gdb/auto-load/<the library's full path>,
