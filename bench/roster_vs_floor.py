@@ -36,7 +36,7 @@ def same(a, b):
 
 
 def inserts_name(kind):
-    return f"inserts, {kind} IDs"
+    return f"inserts, IDs {kind}"
 
 
 def measure(programs, rounds, mixed):
@@ -84,7 +84,20 @@ def measure(programs, rounds, mixed):
                 if name.startswith("inserts"):
                     runs.setdefault(("cat", name), []).append(
                         timed(["cat", path, expected[name]], "/dev/null", out))
+        if "floor" in programs:
+            floor_takes_the_rosters_pages(runs)
         return runs, sizes
+
+
+def floor_takes_the_rosters_pages(runs):
+    """Ends the run if the floor takes clearly more page faults than the roster: then its memory
+    is not laid out as the roster's, and it bounds nothing."""
+    for kind in ID_KINDS:
+        roster, floor = (statistics.median(r.minor_faults for r in runs[(program, inserts_name(kind))])
+                         for program in ("roster", "floor"))
+        if floor > 1.25 * roster:
+            sys.exit(f"the floor takes {floor:,.0f} page faults on {inserts_name(kind)}, the roster "
+                     f"{roster:,.0f}: its slabs are not the roster's")
 
 
 def spread(values, digits):
