@@ -25,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-from runs import ID_KINDS, inserts_script, timed
+from runs import ID_KINDS, inserts_script, paragraph, timed
 
 INSERTS = 1_000_000
 WALKS = {10_000: 20_000, 100_000: 2_000, 1_000_000: 200}  # students -> deletes walking them all
@@ -118,8 +118,9 @@ def tables(runs, sizes, programs, rounds):
     pairs = [("roster", "floor"), ("roster", "cat"), ("floor", "cat")]
     if "before" in programs:
         pairs.append(("before", "roster"))
-    lines = [f"{INSERTS:,} inserts, a listing and choice 4; medians of {rounds} rounds' ratios "
-             "of wall times (min–max), and the roster against the floor in CPU time:", "",
+    lines = [paragraph(f"{INSERTS:,} inserts, a listing and choice 4; medians of {rounds} "
+                       "rounds' ratios of wall times (min–max), and the roster against the "
+                       "floor in CPU time:"), "",
              "| IDs | MB in, out | " + " | ".join(f"{a} / {b}" for a, b in pairs)
              + " | roster / floor, CPU time |",
              "|---|---:|" + "---:|" * (len(pairs) + 1)]
@@ -142,8 +143,9 @@ def tables(runs, sizes, programs, rounds):
                          f"{statistics.median(r.user for r in rs) * 1e3:.1f} | "
                          f"{statistics.median(r.system for r in rs) * 1e3:.1f} | "
                          f"{statistics.median(r.minor_faults for r in rs):,.0f} |")
-    lines += ["", "The delete walk, ns of CPU time per student walked, "
-              "(walk − control) / (deletes × students): median (min–max) of the rounds:", "",
+    lines += ["", paragraph("The delete walk, ns of CPU time per student walked, (walk − "
+                            "control) / (deletes × students): median (min–max) of the rounds:"),
+              "",
               "| students | deletes | " + " | ".join(programs) + " |",
               "|---:|---:|" + "---:|" * len(programs)]
     for n, k in WALKS.items():
@@ -154,13 +156,13 @@ def tables(runs, sizes, programs, rounds):
             cells.append(spread(per, 2))
         lines.append(f"| {n:,} | {k:,} | " + " | ".join(cells) + " |")
     if ("roster", "mixed") in runs:
-        lines += ["", "The mixed script (200,000 inserts, 50,000 deletes of random inserted IDs, "
+        lines += ["", paragraph("The mixed script (200,000 inserts, 50,000 deletes of random inserted IDs, "
                   "a listing), median wall times: "
                   + ", ".join(f"{program} {statistics.median(r.wall for r in runs[(program, 'mixed')]):.1f} s"
                               for program in programs)
                   + "; roster / floor " + spread(wall_ratios("roster", "floor", "mixed"), 2)
                   + (f", before / roster {spread(wall_ratios('before', 'roster', 'mixed'), 2)}"
-                     if "before" in programs else "") + "."]
+                     if "before" in programs else "") + ".")]
     return "\n".join(lines)
 
 

@@ -8,6 +8,7 @@ import random
 import string
 import subprocess
 import sys
+import textwrap
 import time
 
 
@@ -23,6 +24,11 @@ def benchmark_medians(binary, repetitions, benchmark_filter=None):
     out = subprocess.run(argv, check=True, stdout=subprocess.PIPE, text=True).stdout
     return {row["run_name"]: row for row in json.loads(out)["benchmarks"]
             if row.get("aggregate_name") == "median"}
+
+
+def paragraph(text):
+    """text as a Markdown paragraph wrapped as the documents wrap theirs."""
+    return textwrap.fill(text, width=96, break_long_words=False, break_on_hyphens=False)
 
 
 # The kinds of ID the batch scripts insert: distinct 8-byte decimal IDs, every one the same

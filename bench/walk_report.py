@@ -10,7 +10,7 @@ usage: bench/walk_report.py [BUILD_DIR] [--repetitions N]
 import argparse
 import os
 
-from runs import benchmark_medians
+from runs import benchmark_medians, paragraph
 
 
 def report(build, repetitions):
@@ -38,8 +38,9 @@ def report(build, repetitions):
     n = 100000
     ours = ns_per_element[("roster_delete_walk", n)]
     peer = ns_per_element[("std_list_delete_walk", n)]
-    lines += ["", f"The roster's delete walk over {n:,} students: {ours:.2f} ns per student, "
-              f"against {peer:.2f} over a `std::list<char *>` with `strcmp` (ratio {ours / peer:.3f})."]
+    lines += ["", paragraph(f"The roster's delete walk over {n:,} students: {ours:.2f} ns per "
+                            f"student, against {peer:.2f} over a `std::list<char *>` with "
+                            f"`strcmp` (ratio {ours / peer:.3f}).")]
     return "\n".join(lines)
 
 
