@@ -68,11 +68,11 @@ def load():
     return os.getloadavg()[0]
 
 
-def facts(command, started, load_before, load_after):
+def facts(command, started, measured_commit, load_before, load_after):
     cores = sorted(os.sched_getaffinity(0))
     pinned = (f"pinned to core {cores[0]}" if len(cores) == 1 else
               f"not pinned (on {len(cores)} cores)")
-    return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {commit()}, {pinned}, "
+    return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {measured_commit}, {pinned}, "
                       "by")
             + f"\n\n    {command}\n\n"
             + paragraph(f"on {machine()}. {load_note(load_before, load_after)}"))
@@ -138,6 +138,7 @@ def main():
         os.sched_setaffinity(0, {args.core})
     command = shlex.join(["python3", "bench/figures.py", *sys.argv[1:]])
     started = datetime.datetime.now(datetime.timezone.utc)
+    measured_commit = commit()
     load_before = load()
 
     roster = os.path.join(args.build, "roster")
@@ -148,7 +149,7 @@ def main():
     walk = walk_tables(args.build, args.repetitions)
 
     load_after = load()
-    machine_block = facts(command, started, load_before, load_after)
+    machine_block = facts(command, started, measured_commit, load_before, load_after)
     # Counts of instructions do not depend on the core, so their runs take the cores at once.
     os.sched_setaffinity(0, everywhere)
     blocks = {

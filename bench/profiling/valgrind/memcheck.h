@@ -1,6 +1,7 @@
-/* Found ahead of valgrind's own header by a profiling build (-DCMAKE_CXX_FLAGS=-I.../bench/profiling):
- * the roster's block pool then never knows it runs under valgrind, so callgrind counts the
- * instructions of a release build rather than those of the pool's checked, announced path. */
+// Found ahead of valgrind's own header by a profiling build (CMAKE_CXX_FLAGS holding
+// -I.../bench/profiling): the roster's block pool then never knows it runs under valgrind, so
+// callgrind counts the instructions of a release build rather than those of the pool's checked,
+// announced path.
 #ifndef SENTLIST_BENCH_PROFILING_MEMCHECK_H
 #define SENTLIST_BENCH_PROFILING_MEMCHECK_H
 
