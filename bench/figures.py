@@ -47,8 +47,9 @@ def machine():
         return float(size[:-1]) * {"K": 1, "M": 1 << 10, "G": 1 << 20}[size[-1]]
 
     caches = lscpu("-C=NAME,ONE-SIZE,ALL-SIZE")["caches"]
-    sizes = ", ".join(f"{c['name']} {c['one-size']} × {round(kib(c['all-size']) / kib(c['one-size']))}"
-                      for c in caches)
+    sizes = ", ".join(
+        f"{c['name']} {c['one-size']} × {round(kib(c['all-size']) / kib(c['one-size']))}"
+        for c in caches)
     return f"{model()}; caches (`lscpu -C`): {sizes}"
 
 
@@ -72,8 +73,8 @@ def facts(command, started, measured_commit, load_before, load_after):
     cores = sorted(os.sched_getaffinity(0))
     pinned = (f"pinned to core {cores[0]}" if len(cores) == 1 else
               f"not pinned (on {len(cores)} cores)")
-    return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {measured_commit}, {pinned}, "
-                      "by")
+    return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {measured_commit}, "
+                      f"{pinned}, by")
             + f"\n\n    {command}\n\n"
             + paragraph(f"on {machine()}. {load_note(load_before, load_after)}"))
 
@@ -122,7 +123,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--profiling-build", default="build-prof",
-                        help="a build whose pool does not see valgrind (bench/roster_instructions.py)")
+                        help="a build whose pool does not see valgrind "
+                             "(bench/roster_instructions.py)")
     parser.add_argument("--core", type=int, help="pin this run and every program it runs")
     parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--repetitions", type=int, default=10)
@@ -155,7 +157,8 @@ def main():
     blocks = {
         "machine": machine_block,
         "batch": tables(runs, sizes, programs, args.rounds),
-        "memory": f"**{per_student:.1f} bytes** per student, with {STUDENTS_FOR_MEMORY:,} students.",
+        "memory": f"**{per_student:.1f} bytes** per student, with {STUDENTS_FOR_MEMORY:,} "
+                  "students.",
         "walk": walk,
         "instructions": instruction_table(args.profiling_build, INSERTS),
     }

@@ -47,8 +47,8 @@ def report(build, inserts):
             found = dict(zip(cases, pool.map(
                 lambda case: counts(os.path.join(build, PROGRAMS[case[1]]), scripts[case[0]], work),
                 cases)))
-    lines = [f"Counted by callgrind over whole runs of {inserts:,} inserts, a listing and choice 4, "
-             "per student:", "",
+    lines = [f"Counted by callgrind over whole runs of {inserts:,} inserts, a listing and choice "
+             "4, per student:", "",
              "| IDs | program | instructions | mispredicted conditional branches |",
              "|---|---|---:|---:|"]
     for kind, name in cases:

@@ -93,11 +93,12 @@ def floor_takes_the_rosters_pages(runs):
     """Ends the run if the floor takes clearly more page faults than the roster: then its memory
     is not laid out as the roster's, and it bounds nothing."""
     for kind in ID_KINDS:
-        roster, floor = (statistics.median(r.minor_faults for r in runs[(program, inserts_name(kind))])
-                         for program in ("roster", "floor"))
+        roster, floor = (
+            statistics.median(r.minor_faults for r in runs[(program, inserts_name(kind))])
+            for program in ("roster", "floor"))
         if floor > 1.25 * roster:
-            sys.exit(f"the floor takes {floor:,.0f} page faults on {inserts_name(kind)}, the roster "
-                     f"{roster:,.0f}: its slabs are not the roster's")
+            sys.exit(f"the floor takes {floor:,.0f} page faults on {inserts_name(kind)}, the "
+                     f"roster {roster:,.0f}: its slabs are not the roster's")
 
 
 def spread(values, digits):
@@ -156,13 +157,15 @@ def tables(runs, sizes, programs, rounds):
             cells.append(spread(per, 2))
         lines.append(f"| {n:,} | {k:,} | " + " | ".join(cells) + " |")
     if ("roster", "mixed") in runs:
-        lines += ["", paragraph("The mixed script (200,000 inserts, 50,000 deletes of random inserted IDs, "
-                  "a listing), median wall times: "
-                  + ", ".join(f"{program} {statistics.median(r.wall for r in runs[(program, 'mixed')]):.1f} s"
-                              for program in programs)
-                  + "; roster / floor " + spread(wall_ratios("roster", "floor", "mixed"), 2)
-                  + (f", before / roster {spread(wall_ratios('before', 'roster', 'mixed'), 2)}"
-                     if "before" in programs else "") + ".")]
+        walls = ", ".join(
+            f"{program} {statistics.median(r.wall for r in runs[(program, 'mixed')]):.1f} s"
+            for program in programs)
+        before = (f", before / roster {spread(wall_ratios('before', 'roster', 'mixed'), 2)}"
+                  if "before" in programs else "")
+        lines += ["", paragraph("The mixed script (200,000 inserts, 50,000 deletes of random "
+                                f"inserted IDs, a listing), median wall times: {walls}; roster / "
+                                f"floor {spread(wall_ratios('roster', 'floor', 'mixed'), 2)}"
+                                f"{before}.")]
     return "\n".join(lines)
 
 
