@@ -88,7 +88,7 @@ def load_note(load_before, load_after):
     return text + "the machine was otherwise idle."
 
 
-def summary(runs, per_student, started, load_before, load_after):
+def summary(runs, per_student, command, started, load_before, load_after):
     def median(a, b, name):
         return statistics.median(x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)]))
 
@@ -103,7 +103,7 @@ def summary(runs, per_student, started, load_before, load_after):
         f"student**: medians of one run on {started:%Y-%m-%d} ({model()}, load average "
         f"{load_before:.1f} to {load_after:.1f}"
         + (", a machine shared with other work" if shared(load_before, load_after) else "")
-        + "; the machine, the command and the details in [bench/README.md](bench/README.md)).")
+        + f"; by `{command}`; the machine and the details in [bench/README.md](bench/README.md)).")
 
 
 def filled(path, blocks):
@@ -162,7 +162,7 @@ def main():
         "walk": walk,
         "instructions": instruction_table(args.profiling_build, INSERTS),
     }
-    summary_block = summary(runs, per_student, started, load_before, load_after)
+    summary_block = summary(runs, per_student, command, started, load_before, load_after)
     for block in [*blocks.values(), summary_block]:
         print(block, end="\n\n")
     if args.write:
