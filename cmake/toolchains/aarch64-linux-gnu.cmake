@@ -1,5 +1,7 @@
 # Cross-compiling for 64-bit ARM Linux with Debian's cross compilers (g++-aarch64-linux-gnu):
 # cmake -S . -B build-arm64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+# Tests run the programs under qemu-user (package qemu-user), which finds the target's loader
+# and libraries under the cross compiler's root; no binfmt registration is needed.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
@@ -10,3 +12,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)

@@ -1,0 +1,17 @@
+# Cross-compiling for 32-bit x86 Linux with Debian's cross compilers (g++-i686-linux-gnu), which
+# unlike -m32 and the multilib packages give i386 code linked only with i386 libraries:
+# cmake -S . -B build-i686 --toolchain cmake/toolchains/i686-linux-gnu.cmake
+# Tests run the programs natively, each started by the target's own loader with the target's
+# libraries, so that the host needs neither i386 packages nor an emulator.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path
+    /usr/i686-linux-gnu/lib)
