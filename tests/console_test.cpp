@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -494,14 +495,17 @@ rlimit address_space(rlim_t bytes) {
   return {bytes, bytes};
 }
 
+// A limit set for the roster binds whatever runs in its process: valgrind, an emulator such as
+// qemu-user, or the sanitizer's reservations. The target's own loader, which starts a 32-bit
+// build's programs, only maps the roster into it, as a native start does.
 bool limits_bind_the_roster() {
-  return wrapper_words().empty() && !ROSTER_SANITIZED;
+  return std::getenv("ROSTER_WRAPPER") == nullptr && !ROSTER_EMULATED && !ROSTER_SANITIZED;
 }
 
 TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
   if (!limits_bind_the_roster()) {
-    GTEST_SKIP()
-        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
+    GTEST_SKIP() << "an address-space limit would bind the emulator, the wrapper or the sanitizer, "
+                    "not the roster";
   }
   // Far more students than fit in the limit, then a deletion frees room for one more.
   std::string input;
@@ -534,8 +538,8 @@ TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
 // refused, or no start at all; never a signal, never output lost.
 TEST(console, every_address_space_limit_gives_the_dialogue_or_no_start) {
   if (!limits_bind_the_roster()) {
-    GTEST_SKIP()
-        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
+    GTEST_SKIP() << "an address-space limit would bind the emulator, the wrapper or the sanitizer, "
+                    "not the roster";
   }
   std::string input;
   std::vector<std::string> ids;

@@ -9,3 +9,5 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path
     /usr/i686-linux-gnu/lib)
+# The tests' resource limits then bind the programs as in a native start.
+set(SENTLIST_EMULATOR_IS_THE_LOADER ON)
