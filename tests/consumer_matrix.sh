@@ -35,8 +35,8 @@ for compiler in "${compilers[@]}"; do
     done
   done
   for old in 11 14; do
-    if said=$("$compiler" -std=c++$old -I"$source_dir" -c "$source_dir/tests/consumer/every_name.cpp" \
-      -o "$work/every_name-c++$old.o" 2>&1); then
+    if said=$("$compiler" -std=c++$old -I"$source_dir" -o "$work/every_name-c++$old.o" \
+      -c "$source_dir/tests/consumer/every_name.cpp" 2>&1); then
       echo "FAILED: $(basename "$compiler") compiled the C++ layer as C++$old"
       exit 1
     fi
