@@ -227,12 +227,22 @@ shared-build)
   foreign=$(awk '{ print $3 }' <<<"$exported" | { grep -v -E '^list_' || [ $? -eq 1 ]; })
   [ -z "$foreign" ] || fail "the shared library exports more than its functions: $foreign"
   rm -rf "$work/shared-installed" "$work/shared-moved"
-  quiet cmake --install "$work/shared" --prefix "$work/shared-installed"
+  # A relative prefix, taken from the folder the install runs in: gdb must find the printers
+  # where they are put for the library's absolute path.
+  (cd "$work" && quiet cmake --install "$work/shared" --prefix shared-installed)
+  auto_load="$work/shared-installed/share/gdb/auto-load"
+  if command -v gdb >/dev/null || [ "${CI:-}" = true ]; then
+    loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
+      -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
+      -ex "info auto-load python-scripts" "$work/shared-installed/bin/roster" 2>&1) || true
+    grep -q '^Yes .*/libsentlist\.so\.[0-9.]*-gdb\.py' <<<"$loaded" ||
+      fail "gdb did not load the installed printers: $loaded"
+  fi
   mv "$work/shared-installed" "$work/shared-moved"
   said=$(printf '1 A 3 4\n' | "$work/shared-moved/bin/roster") || fail "the installed roster failed"
   grep -q '^A$' <<<"$said" || fail "the installed roster did not list A"
   consumer "$work/by-shared-library" -DCMAKE_PREFIX_PATH="$work/shared-moved"
-  echo "shared-build: SONAME, only list_* exported, installed roster starts after moving"
+  echo "shared-build: SONAME, only list_* exported, printers auto-loaded, roster starts after moving"
   ;;
 deb)
   # The packages, whichever way the outer build is configured: the names Debian gives them,
