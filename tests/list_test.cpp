@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -386,6 +388,37 @@ TEST_F(list_test, assertion_flushes_a_program_own_buffer_first) {
   });
   EXPECT_EQ(child.status, 255);
   EXPECT_EQ(child.output, "stdio [own buffer] assertion `list != NULL' failed.");
+}
+
+// A message nobody can read still ends the process at once with its status: within a deadline
+// that a check writing for ever would miss (128 + SIGALRM then).
+TEST_F(list_test, a_check_whose_message_cannot_be_written_still_ends_with_255) {
+  struct unwritable {
+    const char *name;
+    void (*make)();
+  };
+  const unwritable cases[] = {
+      {"standard output closed", [] { close(STDOUT_FILENO); }},
+      {"its reader gone",
+       [] {
+         std::signal(SIGPIPE, SIG_IGN);
+         int ends[2];
+         ASSERT_EQ(pipe(ends), 0);
+         dup2(ends[1], STDOUT_FILENO);
+         close(ends[0]);
+         close(ends[1]);
+       }},
+  };
+  for (const unwritable &c : cases) {
+    SCOPED_TRACE(c.name);
+    finished child = run_in_child([&c] {
+      alarm(10);
+      c.make();
+      list_begin(nullptr);
+    });
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(child.output, "");
+  }
 }
 
 } // namespace

@@ -166,6 +166,50 @@ TEST(view, a_record_can_be_in_two_lists_through_two_links) {
   EXPECT_EQ(contents(by_other), "3 2 1");
 }
 
+// A view of a C list that other code owns changes it through its own members, each of which
+// must reach the C list it shows (its links checked both ways), the other list's too.
+TEST(view, splices_reverses_and_merges_the_c_lists_it_shows) {
+  struct change {
+    const char *name;
+    void (*apply)(item_view to, item_view from);
+    const char *to;
+    const char *from;
+  };
+  const change cases[] = {
+      {"splice all of another",
+       [](item_view to, item_view from) { to.splice(std::next(to.begin()), from); }, "1 4b 7 9 4",
+       ""},
+      {"splice a run of another",
+       [](item_view to, item_view from) {
+         to.splice(to.end(), from, from.begin(), std::prev(from.end()));
+       },
+       "1 4 4b 7", "9"},
+      {"splice a run, its list unnamed",
+       [](item_view to, item_view from) {
+         to.splice(to.begin(), std::next(from.begin()), from.end());
+       },
+       "7 9 1 4", "4b"},
+      {"splice one record of another",
+       [](item_view to, item_view from) { to.splice(to.begin(), from, std::next(from.begin())); },
+       "7 1 4", "4b 9"},
+      {"reverse", [](item_view to, item_view) { to.reverse(); }, "4 1", "4b 7 9"},
+      {"merge, stably",
+       [](item_view to, item_view from) {
+         to.merge(from, [](const item &a, const item &b) { return a.key < b.key; });
+       },
+       "1 4 4b 7 9", ""},
+  };
+  for (const change &c : cases) {
+    SCOPED_TRACE(c.name);
+    item_pool made;
+    list *to = made.make("1 4");
+    list *from = made.make("4b 7 9");
+    c.apply(item_view(*to), item_view(*from));
+    EXPECT_EQ(contents(to), c.to);
+    EXPECT_EQ(contents(from), c.from);
+  }
+}
+
 // ---- Misuse still ends the process with the library's message ----
 
 TEST(view, stepping_off_the_ends_is_checked) {
@@ -880,6 +924,9 @@ TEST(list_of, sorts_and_removes_duplicates_by_the_records_own_operators) {
   EXPECT_EQ(contents(l), "1a 1b 2a 3a 3b 3c 3d");
   l.unique();
   EXPECT_EQ(contents(l), "1a 2a 3a");
+  entries &empty = made.make("");
+  empty.unique();
+  EXPECT_TRUE(empty.empty());
 }
 
 // unique takes an equivalence, as std::list::unique does; unique_by_less a strict ordering.

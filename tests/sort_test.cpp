@@ -144,8 +144,12 @@ TEST(sort, argument_checks_come_first) {
   expected_aux = &count;
   expect_assertion([&] { list_sort(nullptr, by_key, &count); }, "list != NULL");
   expect_assertion([&] { list_sort(nullptr, nullptr, &count); }, "list != NULL");
-  sample s({2, 1});
-  expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+  // Checked on every list, even one with nothing to sort.
+  for (const std::vector<int> &keys : {std::vector<int>{}, {7}, {2, 1}}) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    sample s(keys);
+    expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+  }
 }
 
 // A predicate that answers true for equal keys must end, and with the result check whenever
