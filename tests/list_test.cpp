@@ -1,6 +1,7 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
+#include "support/list_links.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -56,24 +57,14 @@ void fill(arena &shared, const std::string &contents) {
   }
 }
 
-// The names in l, after checking every link of it in both directions and the sentinels' nulls.
+// The names in l, after checking every link of it; a broken link is written where it was found.
 std::string contents(list *l) {
-  if (l->head.prev != nullptr || l->tail.next != nullptr) {
-    return "<sentinel links>";
-  }
+  walked_links walked = walk_links(*l, 16);
   std::string names;
-  list_elem *e = &l->head;
-  while (e->next != &l->tail) {
-    if (e->next == nullptr || e->next->prev != e || names.size() > 16) {
-      return names + "<broken link>";
-    }
-    e = e->next;
+  for (const list_elem *e : walked.elements) {
     names += name_of(e);
   }
-  if (l->tail.prev != e) {
-    return names + "<tail.prev>";
-  }
-  return names;
+  return walked.broken.empty() ? names : names + "<" + walked.broken + ">";
 }
 
 std::string contents(arena &shared) {

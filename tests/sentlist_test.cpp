@@ -3,6 +3,7 @@
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/keyed_items.hpp"
+#include "support/list_links.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,22 +72,10 @@ TEST(version, is_the_projects) {
   EXPECT_EQ(SENTLIST_VERSION_PATCH, EXPECTED_VERSION_PATCH);
 }
 
-// Every link of a C list both ways: each element's prev is the one before it and the walk from
-// the head reaches the tail. The number of elements, or -1 when a link is wrong.
+// The number of elements of a C list, or -1 when a link is wrong (support/list_links.hpp).
 long well_linked(const list &l) {
-  const list_elem *before = &l.head;
-  long count = 0;
-  if (l.head.prev != nullptr || l.tail.next != nullptr) {
-    return -1;
-  }
-  for (const list_elem *e = l.head.next; e != &l.tail; e = e->next) {
-    if (e == nullptr || e->prev != before || count > 100000) {
-      return -1;
-    }
-    before = e;
-    ++count;
-  }
-  return l.tail.prev == before ? count : -1;
+  walked_links walked = walk_links(l);
+  return walked.broken.empty() ? static_cast<long>(walked.elements.size()) : -1;
 }
 
 // ---- A range of records ----
