@@ -38,7 +38,7 @@ struct sample {
   }
 
   // (key, original position) in list order, after checking every link.
-  std::vector<std::pair<int, int>> contents() {
+  std::vector<std::pair<int, int>> contents() const {
     walked_links walked = walk_links(l, items.size());
     EXPECT_EQ(walked.broken, "");
     std::vector<std::pair<int, int>> found;
