@@ -203,15 +203,23 @@ TEST(block_pool, a_build_that_checks_reaches_its_largest_slab_within_a_thousand_
 }
 
 // Under valgrind (ROSTER_WRAPPER, as CI runs the console tests) a read of a block the pool has
-// not handed out yet is an invalid read, as a read past the end of an allocation would be.
-TEST(block_pool, under_valgrind_a_block_not_yet_carved_cannot_be_read) {
+// not handed out yet, or has taken back, is an invalid read, as a read past the end of an
+// allocation or after its release would be.
+TEST(block_pool, under_valgrind_a_block_not_handed_out_cannot_be_read) {
   const std::vector<std::string> wrapper = wrapper_words();
   if (wrapper.empty() || wrapper[0].find("valgrind") == std::string::npos) {
     GTEST_SKIP() << "only under valgrind (ROSTER_WRAPPER)";
   }
   finished probe = run_program({POOL_PROBE_PATH}, "", [] { dup2(STDOUT_FILENO, STDERR_FILENO); });
-  EXPECT_NE(probe.output.find("read a block not yet carved"), std::string::npos) << probe.output;
-  EXPECT_NE(probe.output.find("Invalid read of size 1"), std::string::npos) << probe.output;
+  const std::size_t carved = probe.output.find("reading a block not yet carved\n");
+  const std::size_t released = probe.output.find("reading a released block\n");
+  const std::size_t done = probe.output.find("done\n");
+  ASSERT_TRUE(carved < released && released < done) << probe.output;
+  const std::string invalid = "Invalid read of size 1";
+  EXPECT_NE(probe.output.substr(carved, released - carved).find(invalid), std::string::npos)
+      << probe.output;
+  EXPECT_NE(probe.output.substr(released, done - released).find(invalid), std::string::npos)
+      << probe.output;
   EXPECT_NE(probe.status, 0);
 }
 
