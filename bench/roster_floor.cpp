@@ -2,14 +2,16 @@
 // which the roster's batch runs are measured (bench/roster_vs_floor.py). It writes the same
 // dialogue as the roster for scripts of menu choices and IDs of at most 19 bytes, and nothing
 // else: input parsed in place from 1 MiB reads, output gathered into 1 MiB writes, a record and
-// a zero-filled 20-byte ID buffer per student carved from large slabs, a delete walk that
+// a zero-filled 20-byte ID buffer per student carved from the roster's slabs, a delete walk that
 // compares whole ID buffers. No checks, no terminal, no recovery: a script it does not expect
 // ends it with status 2.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <new>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -23,33 +25,61 @@ struct record {
   char *id;
 };
 
-// Blocks of 24 bytes carved from slabs of 1 MiB blocks; released blocks are never reused, as
-// the scripts measured delete few.
+// Blocks of 24 bytes carved from slabs taken exactly as the roster's pool takes them in a release
+// build (roster/block_pool.cpp, mirrored here so that the floor stays free of the pool's
+// bookkeeping): from malloc, a header ahead of the blocks, 4,096 blocks at first and doubling up
+// to 524,288, the whole 2 MiB pages in each advised to be huge pages. The floor then takes the
+// page faults the roster takes, and no fewer. Released blocks are never reused, as the scripts
+// measured insert nothing after their deletes.
 class slabs {
 public:
   void *carve() {
-    if (left_ == 0) {
-      next_ = static_cast<char *>(std::malloc(slab_blocks * block));
-      left_ = slab_blocks;
-      taken_.push_back(next_);
+    if (carve_at_ == carve_end_) {
+      add_slab();
     }
-    --left_;
-    void *given = next_;
-    next_ += block;
+    void *given = carve_at_;
+    carve_at_ += block;
     return given;
   }
   ~slabs() {
-    for (char *slab : taken_) {
-      std::free(slab);
+    while (newest_ != nullptr) {
+      slab *older = newest_->older;
+      std::free(newest_);
+      newest_ = older;
     }
   }
 
 private:
+  struct slab {
+    slab *older;
+    std::size_t capacity;
+  };
   static constexpr std::size_t block = 24;
-  static constexpr std::size_t slab_blocks = std::size_t{1} << 20;
-  char *next_ = nullptr;
-  std::size_t left_ = 0;
-  std::vector<char *> taken_;
+  static constexpr std::size_t first_blocks = 4096;
+  static constexpr std::size_t largest_blocks = std::size_t{1} << 19;
+  static constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+  void add_slab() {
+    const std::size_t capacity =
+        newest_ == nullptr ? first_blocks : std::min(newest_->capacity * 2, largest_blocks);
+    const std::size_t bytes = sizeof(slab) + capacity * block;
+    auto *memory = static_cast<char *>(std::malloc(bytes));
+    if (memory == nullptr) {
+      std::exit(1);
+    }
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % huge_page;
+    const std::size_t skipped = misalignment == 0 ? 0 : huge_page - misalignment;
+    if (bytes > skipped && (bytes - skipped) / huge_page != 0) {
+      madvise(memory + skipped, (bytes - skipped) / huge_page * huge_page, MADV_HUGEPAGE);
+    }
+    newest_ = new (memory) slab{newest_, capacity};
+    carve_at_ = memory + sizeof(slab);
+    carve_end_ = carve_at_ + capacity * block;
+  }
+
+  slab *newest_ = nullptr;
+  char *carve_at_ = nullptr;
+  char *carve_end_ = nullptr;
 };
 
 class output {

@@ -25,6 +25,14 @@ def peak_kib(roster, students, work):
         return int(f.read().split()[-1])
 
 
+def bytes_per_student(roster, students, work):
+    """The roster's peak with students inserted less its peak with none, per student, and the
+    two peaks in KiB."""
+    empty = peak_kib(roster, 0, work)
+    full = peak_kib(roster, students, work)
+    return (full - empty) * 1024 / students, empty, full
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("rosters", nargs="+")
@@ -32,10 +40,9 @@ def main():
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="roster-memory-") as work:
         for roster in args.rosters:
-            empty = peak_kib(roster, 0, work)
-            full = peak_kib(roster, args.students, work)
+            per, empty, full = bytes_per_student(roster, args.students, work)
             print(f"{roster}: peak {empty:,} KiB empty, {full:,} KiB with {args.students:,} "
-                  f"students: {(full - empty) * 1024 / args.students:.1f} bytes per student")
+                  f"students: {per:.1f} bytes per student")
 
 
 if __name__ == "__main__":

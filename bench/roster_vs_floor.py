@@ -2,34 +2,171 @@
 """Times the roster's batch runs against the floor program, cat and, optionally, another roster.
 
 Scripts (made once, in a temporary folder):
-  inserts   1,000,000 inserts of distinct 8-byte IDs, a listing and choice 4 (11 MB in, 140 MB out)
+  inserts   1,000,000 inserts, a listing and choice 4, once with each kind of ID (runs.ID_KINDS:
+            distinct 8-byte IDs, and IDs of 1 to 19 bytes from a fixed seed)
   mixed     200,000 inserts of random IDs, 50,000 deletes of random inserted IDs, a listing
+            (left out with --skip-mixed: each run takes tens of seconds)
   walk-N    N inserts then K deletes of an absent ID (each walks all N students), and its
             control: the same K deletes first, on the empty roster, then the N inserts. The
-            same bytes go in and out; the difference in time over K * N is the cost per
+            same bytes go in and out; the difference in CPU time over K * N is the cost per
             student walked.
 Each round runs every program on every script in turn (output to a fresh file) and, for the
-inserts script, cat copying the script and its expected output. Every program's output is
-compared byte for byte (cmp) with the roster's. Prints medians of per-round ratios.
+inserts scripts, cat copying the script and its expected output. Every program's output is
+compared byte for byte (cmp) with the roster's. Prints, as Markdown tables, medians of
+per-round ratios of wall times and the medians of each program's times and page faults.
 
 usage: bench/roster_vs_floor.py ROSTER FLOOR [--before ROSTER] [--rounds N] [--skip-mixed]
 """
 import argparse
 import os
 import random
-import resource
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-from runs import timed
+from runs import ID_KINDS, inserts_script, paragraph, timed
 
+INSERTS = 1_000_000
+WALKS = {10_000: 20_000, 100_000: 2_000, 1_000_000: 200}  # students -> deletes walking them all
 
 
 def same(a, b):
     return subprocess.call(["cmp", "-s", a, b]) == 0
+
+
+def inserts_name(kind):
+    return f"inserts, IDs {kind}"
+
+
+def measure(programs, rounds, mixed):
+    """Runs every program in programs (a name -> argv dict whose first entry is the roster) on
+    every script, rounds times; returns the runs by (program, script) and the scripts' sizes."""
+    with tempfile.TemporaryDirectory(prefix="roster-floor-") as work:
+        scripts = {}
+
+        def script(name, text):
+            path = os.path.join(work, name)
+            with open(path, "w") as f:
+                f.write(text)
+            scripts[name] = path
+
+        for kind in ID_KINDS:
+            scripts[inserts_name(kind)] = os.path.join(work, f"inserts-{ID_KINDS.index(kind)}")
+            inserts_script(scripts[inserts_name(kind)], kind, INSERTS)
+        if mixed:
+            r = random.Random(17)
+            ids = [f"S{r.randrange(10**9)}" for _ in range(200_000)]
+            script("mixed", "".join(f"1\n{i}\n" for i in ids)
+                   + "".join(f"2\n{r.choice(ids)}\n" for _ in range(50_000)) + "3\n4\n")
+        for n, k in WALKS.items():
+            inserts = "".join(f"1\nS{i:07d}\n" for i in range(n))
+            deletes = "2\nABSENT\n" * k
+            script(f"walk-{n}", inserts + deletes + "4\n")
+            script(f"control-{n}", deletes + inserts + "4\n")
+
+        roster = next(iter(programs.values()))
+        expected = {}
+        sizes = {}
+        for name, path in scripts.items():
+            expected[name] = path + ".expected"
+            timed(roster, path, expected[name])
+            sizes[name] = (os.path.getsize(path), os.path.getsize(expected[name]))
+        out = os.path.join(work, "out")
+
+        runs = {}
+        for _ in range(rounds):
+            for name, path in scripts.items():
+                for program, argv in programs.items():
+                    runs.setdefault((program, name), []).append(timed(argv, path, out))
+                    if not same(out, expected[name]):
+                        sys.exit(f"{program} on {name}: output differs from the roster's")
+                if name.startswith("inserts"):
+                    runs.setdefault(("cat", name), []).append(
+                        timed(["cat", path, expected[name]], "/dev/null", out))
+        if "floor" in programs:
+            floor_takes_the_rosters_pages(runs)
+        return runs, sizes
+
+
+def floor_takes_the_rosters_pages(runs):
+    """Ends the run if the floor takes clearly more page faults than the roster: then its memory
+    is not laid out as the roster's, and it bounds nothing."""
+    for kind in ID_KINDS:
+        roster, floor = (
+            statistics.median(r.minor_faults for r in runs[(program, inserts_name(kind))])
+            for program in ("roster", "floor"))
+        if floor > 1.25 * roster:
+            sys.exit(f"the floor takes {floor:,.0f} page faults on {inserts_name(kind)}, the "
+                     f"roster {roster:,.0f}: its slabs are not the roster's")
+
+
+def spread(values, digits):
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}–{max(values):.{digits}f})")
+
+
+def tables(runs, sizes, programs, rounds):
+    """The Markdown tables of the runs: ratios of wall times per round, each program's medians,
+    the walk's cost per student and, if it ran, the mixed script."""
+    def wall_ratios(a, b, name):
+        return [x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)])]
+
+    def cpu_ratios(a, b, name):
+        return [(x.user + x.system) / (y.user + y.system)
+                for x, y in zip(runs[(a, name)], runs[(b, name)])]
+
+    pairs = [("roster", "floor"), ("roster", "cat"), ("floor", "cat")]
+    if "before" in programs:
+        pairs.append(("before", "roster"))
+    lines = [paragraph(f"{INSERTS:,} inserts, a listing and choice 4; medians of {rounds} "
+                       "rounds' ratios of wall times (min–max), and the roster against the "
+                       "floor in CPU time:"), "",
+             "| IDs | MB in, out | " + " | ".join(f"{a} / {b}" for a, b in pairs)
+             + " | roster / floor, CPU time |",
+             "|---|---:|" + "---:|" * (len(pairs) + 1)]
+    for kind in ID_KINDS:
+        name = inserts_name(kind)
+        size_in, size_out = sizes[name]
+        lines.append(f"| {kind} | {size_in / 1e6:.1f}, {size_out / 1e6:.1f} | "
+                     + " | ".join(f"**{spread(wall_ratios(a, b, name), 3)}**" if a == "roster"
+                                  else spread(wall_ratios(a, b, name), 3) for a, b in pairs)
+                     + f" | {spread(cpu_ratios('roster', 'floor', name), 3)} |")
+    lines += ["", "Medians of the same runs:", "",
+              "| IDs | program | wall ms | user ms | system ms | minor page faults |",
+              "|---|---|---:|---:|---:|---:|"]
+    for kind in ID_KINDS:
+        name = inserts_name(kind)
+        for program in [*programs, "cat"]:
+            rs = runs[(program, name)]
+            lines.append(f"| {kind} | {program} | "
+                         f"{statistics.median(r.wall for r in rs) * 1e3:.1f} | "
+                         f"{statistics.median(r.user for r in rs) * 1e3:.1f} | "
+                         f"{statistics.median(r.system for r in rs) * 1e3:.1f} | "
+                         f"{statistics.median(r.minor_faults for r in rs):,.0f} |")
+    lines += ["", paragraph("The delete walk, ns of CPU time per student walked, (walk − "
+                            "control) / (deletes × students): median (min–max) of the rounds:"),
+              "",
+              "| students | deletes | " + " | ".join(programs) + " |",
+              "|---:|---:|" + "---:|" * len(programs)]
+    for n, k in WALKS.items():
+        cells = []
+        for program in programs:
+            per = [((w.user + w.system) - (c.user + c.system)) / (k * n) * 1e9 for w, c in
+                   zip(runs[(program, f"walk-{n}")], runs[(program, f"control-{n}")])]
+            cells.append(spread(per, 2))
+        lines.append(f"| {n:,} | {k:,} | " + " | ".join(cells) + " |")
+    if ("roster", "mixed") in runs:
+        walls = ", ".join(
+            f"{program} {statistics.median(r.wall for r in runs[(program, 'mixed')]):.1f} s"
+            for program in programs)
+        before = (f", before / roster {spread(wall_ratios('before', 'roster', 'mixed'), 2)}"
+                  if "before" in programs else "")
+        lines += ["", paragraph("The mixed script (200,000 inserts, 50,000 deletes of random "
+                                f"inserted IDs, a listing), median wall times: {walls}; roster / "
+                                f"floor {spread(wall_ratios('roster', 'floor', 'mixed'), 2)}"
+                                f"{before}.")]
+    return "\n".join(lines)
 
 
 def main():
@@ -40,80 +177,11 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--skip-mixed", action="store_true")
     args = parser.parse_args()
-
-    with tempfile.TemporaryDirectory(prefix="roster-floor-") as work:
-        scripts = {}
-
-        def script(name, text):
-            path = os.path.join(work, name)
-            with open(path, "w") as f:
-                f.write(text)
-            scripts[name] = path
-
-        script("inserts", "".join(f"1\n{i:08d}\n" for i in range(1_000_000)) + "3\n4\n")
-        if not args.skip_mixed:
-            r = random.Random(17)
-            ids = [f"S{r.randrange(10**9)}" for _ in range(200_000)]
-            script("mixed", "".join(f"1\n{i}\n" for i in ids)
-                   + "".join(f"2\n{r.choice(ids)}\n" for _ in range(50_000)) + "3\n4\n")
-        walks = {10_000: 20_000, 100_000: 2_000, 1_000_000: 200}
-        for n, k in walks.items():
-            inserts = "".join(f"1\nS{i:07d}\n" for i in range(n))
-            deletes = "2\nABSENT\n" * k
-            script(f"walk-{n}", inserts + deletes + "4\n")
-            script(f"control-{n}", deletes + inserts + "4\n")
-
-        programs = {"roster": [args.roster], "floor": [args.floor]}
-        if args.before:
-            programs["before"] = [args.before]
-        expected = {}
-        for name, path in scripts.items():
-            expected[name] = os.path.join(work, name + ".expected")
-            timed(programs["roster"], path, expected[name])
-        out = os.path.join(work, "out")
-
-        times = {}  # (program, script) -> [seconds]
-        for _ in range(args.rounds):
-            for name, path in scripts.items():
-                for program, argv in programs.items():
-                    times.setdefault((program, name), []).append(timed(argv, path, out))
-                    if not same(out, expected[name]):
-                        sys.exit(f"{program} on {name}: output differs from the roster's")
-                if name == "inserts":
-                    times.setdefault(("cat", name), []).append(
-                        timed(["cat", path, expected[name]], "/dev/null", out))
-
-        def ratios(a, b, name):
-            return [x / y for x, y in zip(times[(a, name)], times[(b, name)])]
-
-        def median_ms(program, name):
-            return statistics.median(times[(program, name)]) * 1e3
-
-        print(f"{args.rounds} rounds; medians of per-round ratios (min-max)")
-        for program in programs:
-            print(f"inserts: {program} {median_ms(program, 'inserts'):.0f} ms")
-        print(f"inserts: cat {median_ms('cat', 'inserts'):.0f} ms")
-        for a, b in [("roster", "floor"), ("roster", "cat"), ("floor", "cat"), ("before", "roster"),
-                     ("before", "cat")]:
-            if a in programs or a == "cat":
-                if (a, "inserts") in times and (b, "inserts") in times:
-                    rs = ratios(a, b, "inserts")
-                    print(f"inserts: {a} / {b} {statistics.median(rs):.3f} "
-                          f"({min(rs):.3f}-{max(rs):.3f})")
-        if "mixed" in scripts:
-            for program in programs:
-                print(f"mixed: {program} {median_ms(program, 'mixed'):.0f} ms")
-            for a, b in [("before", "roster"), ("roster", "floor")]:
-                if a in programs and b in programs:
-                    rs = ratios(a, b, "mixed")
-                    print(f"mixed: {a} / {b} {statistics.median(rs):.2f} "
-                          f"({min(rs):.2f}-{max(rs):.2f})")
-        for n, k in walks.items():
-            for program in programs:
-                per = [(w - c) / (k * n) * 1e9 for w, c in
-                       zip(times[(program, f"walk-{n}")], times[(program, f"control-{n}")])]
-                print(f"walk {n}: {program} {statistics.median(per):.2f} ns per student walked "
-                      f"({min(per):.2f}-{max(per):.2f})")
+    programs = {"roster": [args.roster], "floor": [args.floor]}
+    if args.before:
+        programs["before"] = [args.before]
+    runs, sizes = measure(programs, args.rounds, not args.skip_mixed)
+    print(tables(runs, sizes, programs, args.rounds))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,14 @@
 """What the benchmark scripts share: running a Google Benchmark binary for the medians of its
-interleaved repetitions, and timing a whole program from one file into another."""
+interleaved repetitions, the roster's batch scripts, and timing a whole program from one file
+into another."""
+import collections
 import json
 import os
+import random
+import string
 import subprocess
 import sys
+import textwrap
 import time
 
 
@@ -21,15 +26,47 @@ def benchmark_medians(binary, repetitions, benchmark_filter=None):
             if row.get("aggregate_name") == "median"}
 
 
+def paragraph(text):
+    """text as a Markdown paragraph wrapped as the documents wrap theirs."""
+    return textwrap.fill(text, width=96, break_long_words=False, break_on_hyphens=False)
+
+
+# The kinds of ID the batch scripts insert: distinct 8-byte decimal IDs, every one the same
+# length, and IDs of 1 to 19 letters and digits with their lengths spread evenly, drawn from a
+# fixed seed so that every run feeds the same bytes.
+ID_KINDS = ("uniform, 8 bytes", "random length, 1–19 bytes")
+ID_SEED = 21
+
+
+def ids(kind, count):
+    if kind == ID_KINDS[0]:
+        return [f"{i:08d}" for i in range(count)]
+    draw = random.Random(ID_SEED)
+    alphabet = string.ascii_letters + string.digits
+    return ["".join(draw.choices(alphabet, k=draw.randint(1, 19))) for _ in range(count)]
+
+
+def inserts_script(path, kind, count):
+    """Writes to path a script of count inserts of IDs of the given kind, a listing and choice 4."""
+    with open(path, "w") as f:
+        f.write("".join(f"1\n{i}\n" for i in ids(kind, count)))
+        f.write("3\n4\n")
+
+
+Run = collections.namedtuple("Run", "wall user system minor_faults")
+
+
 def timed(argv, stdin_path, stdout_path):
-    """Runs argv from stdin_path into a fresh stdout_path; returns the wall time in seconds and
-    ends the script if the program fails."""
+    """Runs argv from stdin_path into a fresh stdout_path; returns its wall time, user and system
+    CPU time in seconds and minor page faults, and ends the script if the program fails."""
     if os.path.exists(stdout_path):
         os.unlink(stdout_path)
     with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
         start = time.perf_counter()
-        status = subprocess.call(argv, stdin=stdin, stdout=stdout)
+        child = subprocess.Popen(argv, stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{argv[0]} ended with status {status}")
-    return elapsed
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{argv[0]} ended with status {child.returncode}")
+    return Run(elapsed, usage.ru_utime, usage.ru_stime, usage.ru_minflt)

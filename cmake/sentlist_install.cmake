@@ -51,26 +51,19 @@ install(FILES ${PROJECT_BINARY_DIR}/sentlistConfig.cmake
         DESTINATION ${sentlist_package_dir} COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig-$<CONFIG>/sentlist.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
-if(SENTLIST_ROSTER)
-  # The roster's manual page, compressed as Debian has it (no name or time in the gzip header).
-  find_program(SENTLIST_GZIP gzip REQUIRED)
-  add_custom_command(OUTPUT roster.1.gz
-                     COMMAND ${SENTLIST_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/roster.1 > roster.1.gz
-                     DEPENDS ${PROJECT_SOURCE_DIR}/doc/roster.1 VERBATIM)
-  add_custom_target(roster_manual ALL DEPENDS roster.1.gz)
-  install(TARGETS roster RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT roster)
-  install(FILES ${PROJECT_BINARY_DIR}/roster.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT roster)
-endif()
 
 # The debugger's printers (list/sentlist_gdb.py, when the source tree has them), where gdb
 # auto-loads them for the shared library: <datadir>/gdb/auto-load/<the library's full path>,
-# reckoned from the prefix at install time (cpack installs to /usr).
+# reckoned from the prefix at install time (cpack installs to /usr). A relative prefix is taken
+# from the folder the install runs in, as for every installed file; gdb knows the library by its
+# absolute path.
 if(BUILD_SHARED_LIBS AND EXISTS ${PROJECT_SOURCE_DIR}/list/sentlist_gdb.py)
   install(CODE "
-    set(auto_load \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/gdb/auto-load\")
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    get_filename_component(library_dir \"${CMAKE_INSTALL_LIBDIR}\" ABSOLUTE BASE_DIR \"\${prefix}\")
+    get_filename_component(data_dir \"${CMAKE_INSTALL_DATADIR}\" ABSOLUTE BASE_DIR \"\${prefix}\")
     file(INSTALL \"${PROJECT_SOURCE_DIR}/list/sentlist_gdb.py\"
-         DESTINATION \"\${auto_load}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\"
+         DESTINATION \"\${data_dir}/gdb/auto-load\${library_dir}\"
          RENAME \"libsentlist.so.${PROJECT_VERSION}-gdb.py\")"
     COMPONENT library)
 endif()

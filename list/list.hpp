@@ -1,3 +1,13 @@
+/* Before C11 (-std=c89, gnu89, c99), or with GNU's old inline semantics (-fgnu89-inline), each
+   C unit would hold its own external definition of the inline operations and two units would not
+   link: such a build stops here, ahead of the first // comment, which C89 cannot read, and the
+   rest of the header is left out. */
+#if !defined(__cplusplus) &&                                                                       \
+    (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L || defined(__GNUC_GNU_INLINE__))
+#error "list/list.hpp needs C11 or later, with C99 inline semantics: -std=c11, no -fgnu89-inline"
+#define SENTLIST_LIST_LIST_HPP
+#endif
+
 // An intrusive doubly linked list with two sentinels.
 //
 // A record that can be listed embeds a list_elem by value; a list is a pair of sentinel elements,

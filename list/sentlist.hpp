@@ -30,6 +30,13 @@
 // when made. The templates are in this header; they call the library's compiled operations
 // (link with sentlist::sentlist). The layer needs neither exceptions nor RTTI, and lets a
 // predicate's exception pass: every record then stays linked exactly once.
+//
+// Below C++17 the layer's templates cannot compile: such a build stops here, and the rest of
+// the header is left out.
+#if __cplusplus < 201703L
+#error "list/sentlist.hpp needs C++17 or later: -std=c++17"
+#define SENTLIST_LIST_SENTLIST_HPP
+#endif
 #ifndef SENTLIST_LIST_SENTLIST_HPP
 #define SENTLIST_LIST_SENTLIST_HPP
 

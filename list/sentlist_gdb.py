@@ -24,6 +24,13 @@ def _basic(type_):
     return type_.strip_typedefs().unqualified()
 
 
+def _referenced(value):
+    """What value refers to when it is a reference (a function's argument, say), else value."""
+    if value.type.strip_typedefs().code in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
+        return value.referenced_value()
+    return value
+
+
 def _is_list(type_):
     type_ = _basic(type_)
     return type_.code == gdb.TYPE_CODE_STRUCT and type_.tag == "list"
@@ -152,7 +159,7 @@ def _record_and_offset(type_):
 
 class ElemPrinter:
     def __init__(self, value):
-        self.value = value
+        self.value = _referenced(value)
 
     def to_string(self):
         return _kind(self.value)
@@ -160,7 +167,7 @@ class ElemPrinter:
 
 class ListPrinter:
     def __init__(self, value):
-        self.value = value
+        self.value = _referenced(value)
 
     def to_string(self):
         return _describe(self.value, "list")
@@ -177,6 +184,7 @@ class ListPrinter:
 
 class RecordsPrinter:
     def __init__(self, value):
+        value = _referenced(value)
         self.value = value
         self.name = str(_basic(value.type))
         self.list = _find_list(value)

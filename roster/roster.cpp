@@ -2,8 +2,9 @@
 #include "roster.hpp"
 
 #include "block_pool.hpp"
-#include "console.hpp"
 #include "list/sentlist.hpp"
+#include "output_buffer.hpp"
+#include "scanner.hpp"
 
 #include <csignal>
 #include <cstdint>
@@ -41,17 +42,29 @@ struct student_roster {
   sentlist::list_of<&student::elem> students;
 };
 
-// Where a step of the dialogue leaves it: at the menu again, or at one of its ends.
-enum class outcome { menu, leave, end_of_input, failure };
+// The dialogue's two ends: what the user types and what the user sees.
+struct console {
+  console(int input_fd, int output_fd) : out(output_fd), in(input_fd, out) {}
 
-// What the user answered: a token to act on, or else the outcome of the step without one.
-struct answer {
-  bool usable;
-  outcome otherwise;
-  console::read_result read;
+  bool ready() const {
+    return out.ready() && in.ready();
+  }
+
+  output_buffer out;
+  scanner in;
 };
 
-// Reads a token with read (a number or a word) and says what it was. A token the console
+// Where a step of the dialogue leaves it: going on to the menu again, or at one of its ends.
+enum class outcome { go_on, leave, end_of_input, failure };
+
+// What the user answered: a token to act on, or else where the step goes without one.
+struct answer {
+  bool to_act_on;
+  outcome without_it;
+  scanner::read_result read;
+};
+
+// Reads a token with read (a number or a word) and says what it was. A token the scanner
 // refuses is answered with refusal, and the step goes back to the menu; at the end of the
 // input or after a failure the dialogue ends. Always inlined, as are read_number and ask_id:
 // the answer then stays in registers instead of being copied through memory for every token of
@@ -59,16 +72,16 @@ struct answer {
 template <typename Read, std::size_t size>
 [[gnu::always_inline]] inline answer read_answer(console &io, Read read,
                                                  const char (&refusal)[size]) {
-  const console::read_result read_now = read(io);
+  const scanner::read_result read_now = read(io.in);
   switch (read_now.what) {
-  case console::found::token:
-    return {true, outcome::menu, read_now};
-  case console::found::malformed:
-    io.write_text(refusal);
-    return {false, outcome::menu, read_now};
-  case console::found::end:
+  case scanner::found::token:
+    return {true, outcome::go_on, read_now};
+  case scanner::found::malformed:
+    io.out.write_text(refusal);
+    return {false, outcome::go_on, read_now};
+  case scanner::found::end:
     return {false, outcome::end_of_input, read_now};
-  case console::found::failed:
+  case scanner::found::failed:
     break;
   }
   return {false, outcome::failure, read_now};
@@ -76,22 +89,22 @@ template <typename Read, std::size_t size>
 
 [[gnu::always_inline]] inline answer read_number(console &io) {
   return read_answer(
-      io, [](console &from) { return from.read_number(); }, "Please enter a number.\n");
+      io, [](scanner &from) { return from.read_number(); }, "Please enter a number.\n");
 }
 
 // Asks for an ID with prompt, reads it into id, zero-filled to its 20 bytes, and echoes it.
 template <std::size_t size>
 [[gnu::always_inline]] inline answer ask_id(console &io, const char (&prompt)[size],
                                             char (&id)[id_size]) {
-  io.write_text(prompt);
+  io.out.write_text(prompt);
   std::memset(id, 0, id_size);
   answer given = read_answer(
-      io, [&id](console &from) { return from.read_word(id, id_size); },
+      io, [&id](scanner &from) { return from.read_word(id, id_size); },
       "ID too long: at most 19 bytes\n");
-  if (given.usable) {
-    io.write_text("You entered: ");
-    io.write_user_text_held<id_size>(id, given.read.length);
-    io.write_text("\n");
+  if (given.to_act_on) {
+    io.out.write_text("You entered: ");
+    io.out.write_user_text_held<id_size>(id, given.read.length);
+    io.out.write_text("\n");
   }
   return given;
 }
@@ -101,8 +114,8 @@ template <std::size_t size>
 outcome insert(console &io, student_roster &roster) {
   char word[id_size];
   answer given = ask_id(io, "Insert student ID you want to insert: ", word);
-  if (!given.usable) {
-    return given.otherwise;
+  if (!given.to_act_on) {
+    return given.without_it;
   }
   void *id = roster.memory.obtain();
   void *record = id == nullptr ? nullptr : roster.memory.obtain();
@@ -110,21 +123,21 @@ outcome insert(console &io, student_roster &roster) {
     if (id != nullptr) {
       roster.memory.release(id);
     }
-    io.write_text("Out of memory: student not inserted\n");
-    return outcome::menu;
+    io.out.write_text("Out of memory: student not inserted\n");
+    return outcome::go_on;
   }
   char *stored = static_cast<char *>(std::memcpy(id, word, id_size));
   student *added = new (record) student{stored, {}};
   roster.students.push_back(*added);
-  return outcome::menu;
+  return outcome::go_on;
 }
 
 // "delete" is taken by the language.
 outcome delete_(console &io, student_roster &roster) {
   char word[id_size];
   answer given = ask_id(io, "Insert student ID you want to delete: ", word);
-  if (!given.usable) {
-    return given.otherwise;
+  if (!given.to_act_on) {
+    return given.without_it;
   }
   for (auto at = roster.students.begin(); at != roster.students.end(); ++at) {
     if (same_id(at->id, word)) {
@@ -134,16 +147,16 @@ outcome delete_(console &io, student_roster &roster) {
       break;
     }
   }
-  return outcome::menu;
+  return outcome::go_on;
 }
 
 // The listing command shares its name with the list record, which it hides in this scope.
 outcome list(console &io, student_roster &roster) {
   for (const student &listed : roster.students) {
-    io.write_user_text_held<id_size>(listed.id, std::strlen(listed.id));
-    io.write_text("\n");
+    io.out.write_user_text_held<id_size>(listed.id, std::strlen(listed.id));
+    io.out.write_text("\n");
   }
-  return outcome::menu;
+  return outcome::go_on;
 }
 
 // The roster empties front first, in insertion order, each student unlinked before its blocks
@@ -156,29 +169,29 @@ void quit(student_roster &roster) {
 
 // ---- The menu ----
 
-// Asks whether to leave until it gets a number: outcome::menu on an answer of 0.
+// Asks whether to leave until it gets a number: outcome::go_on on an answer of 0.
 outcome ask_to_quit(console &io) {
   for (;;) {
-    io.write_text("Quit? (1/0):\n");
+    io.out.write_text("Quit? (1/0):\n");
     answer given = read_number(io);
-    if (given.usable) {
-      return given.read.number == 0 ? outcome::menu : outcome::leave;
+    if (given.to_act_on) {
+      return given.read.number == 0 ? outcome::go_on : outcome::leave;
     }
-    if (given.otherwise != outcome::menu) {
-      return given.otherwise;
+    if (given.without_it != outcome::go_on) {
+      return given.without_it;
     }
   }
 }
 
 outcome menu_step(console &io, student_roster &roster) {
-  io.write_text("Menu:\n"
-                "1 - Insert student\n"
-                "2 - Delete student\n"
-                "3 - List students\n"
-                "4 - Exit\n");
+  io.out.write_text("Menu:\n"
+                    "1 - Insert student\n"
+                    "2 - Delete student\n"
+                    "3 - List students\n"
+                    "4 - Exit\n");
   answer choice = read_number(io);
-  if (!choice.usable) {
-    return choice.otherwise;
+  if (!choice.to_act_on) {
+    return choice.without_it;
   }
   switch (choice.read.number) {
   case 1:
@@ -194,28 +207,44 @@ outcome menu_step(console &io, student_roster &roster) {
   }
 }
 
-int converse(console &io, std::size_t *unreleased) {
+void converse(console &io, std::size_t *unreleased) {
   student_roster roster;
-  outcome after = outcome::menu;
-  while (after == outcome::menu) {
+  outcome after = outcome::go_on;
+  while (after == outcome::go_on) {
     after = menu_step(io, roster);
   }
   // A script that simply stops still leaves the terminal on a fresh line.
   if (after == outcome::end_of_input) {
-    io.write_text("\n");
+    io.out.write_text("\n");
   }
   quit(roster);
   if (unreleased != nullptr) {
     *unreleased = roster.memory.handed_out();
   }
-  return io.finish();
+}
+
+// The exit status, and when the dialogue could not go on, the one line on standard error that
+// says why. Reading stops once the output is lost, so a failed read, if any, came first.
+int exit_status(const console &io) {
+  if (io.in.failed()) {
+    std::fprintf(stderr, "roster: cannot read standard input: %s\n",
+                 std::strerror(io.in.read_error()));
+    return 1;
+  }
+  if (io.out.lost()) {
+    std::fprintf(stderr, "roster: cannot write to standard output: %s\n",
+                 io.out.lost_error() != 0 ? std::strerror(io.out.lost_error())
+                                          : "nothing was written");
+    return 1;
+  }
+  return 0;
 }
 
 // ---- The process around the dialogue ----
 
-// The list library's failure hook takes no argument, so the console it flushes is found here,
+// The list library's failure hook takes no argument, so the output it flushes is found here,
 // set by run_roster for as long as its dialogue runs.
-console *flushed_on_failure = nullptr;
+output_buffer *flushed_on_failure = nullptr;
 
 void flush_before_failure() {
   if (flushed_on_failure != nullptr) {
@@ -229,13 +258,13 @@ void flush_before_failure() {
 // library writes its message after everything the dialogue was given.
 class process_settings {
 public:
-  explicit process_settings(console &io) {
+  explicit process_settings(output_buffer &out) {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &pipe_before_);
     sigaction(SIGXFSZ, &ignore, &file_size_before_);
-    flushed_on_failure = &io;
+    flushed_on_failure = &out;
     list_set_assertion_flush(flush_before_failure);
   }
   ~process_settings() {
@@ -262,6 +291,9 @@ int run_roster(int input_fd, int output_fd, std::size_t *unreleased) {
     std::fputs("roster: not enough memory to start\n", stderr);
     return 1;
   }
-  process_settings settings(io);
-  return converse(io, unreleased);
+  process_settings settings(io.out);
+  converse(io, unreleased);
+  io.out.flush();
+  io.in.hand_back_unread();
+  return exit_status(io);
 }

@@ -5,7 +5,9 @@
 # or without one (whose own copies of the operations could hide missing ones), linked to the
 # built library by the C compiler alone, run, its whole output and status compared, and its
 # failed check too. Then every function the header declares must be in the library under its
-# plain name, the C linkage a foreign-function interface finds. A compiler that is not installed
+# plain name, the C linkage a foreign-function interface finds. Before C11 (C89, gnu89, C99) and
+# with -fgnu89-inline the header must stop at its own first error, which names C11, rather than
+# leave two units that do not link. A compiler that is not installed
 # is skipped (status 77 once the others are done), except in CI (CI=true): there it fails.
 # usage: c_interface.sh SOURCE_DIR WORK_DIR LIBRARY C_COMPILER...
 set -euo pipefail
@@ -59,6 +61,16 @@ for cc in "$@"; do
       done
     done
   done
+  for old in -std=c89 -std=gnu89 -std=c99 "-std=c11 -fgnu89-inline"; do
+    # shellcheck disable=SC2086 # the flags are words
+    if said=$("$cc" $old -I"$source_dir" -c "$tests/consumer.c" -o "$work/old.o" 2>&1); then
+      fail "$(basename "$cc") $old compiled the header"
+    fi
+    first=$(grep -m 1 'error' <<<"$said" || true)
+    [[ $first == *'"list/list.hpp needs C11 or later'* ]] ||
+      fail "$(basename "$cc") $old: the first error is not the header's: $first"
+  done
+  echo "$(basename "$cc"): before C11 and with -fgnu89-inline, the header's error naming C11"
 done
 
 declared=$(sed -n -E 's/^[^/]*SENTLIST_API .*[ *](list_[a-z_]+)\(.*/\1/p' \

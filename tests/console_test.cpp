@@ -10,7 +10,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -198,11 +201,11 @@ TEST(console, random_inputs_follow_the_dialogue) {
   }
 }
 
-// Whether the program has come to wait in poll: asleep in it, as it is only when a descriptor
-// it waits on is not ready. Observed within a time bound (valgrind starts slowly).
-bool comes_to_wait_in_poll(int child) {
+// Whether the process has come to sleep in one of the system calls numbered in calls, within
+// a time bound.
+bool comes_to_sleep_in(int child, std::initializer_list<long> calls, std::chrono::seconds bound) {
   const std::string syscall_file = "/proc/" + std::to_string(child) + "/syscall";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  auto deadline = std::chrono::steady_clock::now() + bound;
   while (std::chrono::steady_clock::now() < deadline) {
     // The number of the system call the process is asleep in, or "running".
     FILE *file = std::fopen(syscall_file.c_str(), "r");
@@ -213,13 +216,57 @@ bool comes_to_wait_in_poll(int child) {
       }
       std::fclose(file);
     }
-    if (number == SYS_poll || number == SYS_ppoll) {
+    if (std::find(calls.begin(), calls.end(), number) != calls.end()) {
       return true;
     }
     usleep(1000);
   }
   return false;
 }
+
+// Whether the program has come to wait in poll: asleep in it, as it is only when a descriptor
+// it waits on is not ready. Observed within a time bound (valgrind starts slowly). The C library
+// reaches poll through whichever of these calls the architecture has.
+bool comes_to_wait_in_poll(int child) {
+  return comes_to_sleep_in(child,
+                           {
+#ifdef SYS_poll
+                               SYS_poll,
+#endif
+#ifdef SYS_ppoll_time64
+                               SYS_ppoll_time64,
+#endif
+                               SYS_ppoll},
+                           std::chrono::seconds(120));
+}
+
+// Whether /proc shows the system calls of the programs tests start. Under qemu-user it shows
+// the emulator's own, numbered for the host, and where a program waits cannot be seen: a child
+// asleep in read is looked for.
+bool system_calls_are_seen() {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    return false;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    close(ends[1]);
+    char byte = 0;
+    _exit(read(ends[0], &byte, 1) < 0 ? 1 : 0);
+  }
+  close(ends[0]);
+  const bool seen = child > 0 && comes_to_sleep_in(child, {SYS_read}, std::chrono::seconds(5));
+  close(ends[1]);
+  if (child > 0) {
+    waitpid(child, nullptr, 0);
+  }
+  return seen;
+}
+
+#define SKIP_UNLESS_SYSTEM_CALLS_ARE_SEEN()                                                        \
+  if (!system_calls_are_seen()) {                                                                  \
+    GTEST_SKIP() << "/proc shows the emulator's system calls, not the roster's";                   \
+  }
 
 // ---- Where the output goes ----
 
@@ -252,6 +299,7 @@ TEST(console, a_reader_that_went_away_ends_with_status_1) {
 }
 
 TEST(console, a_non_blocking_output_that_fills_up_is_waited_on) {
+  SKIP_UNLESS_SYSTEM_CALLS_ARE_SEEN();
   std::string input;
   std::string listing;
   for (int i = 0; i < 20000; ++i) {
@@ -392,6 +440,7 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
 }
 
 TEST(console, a_non_blocking_input_is_waited_on) {
+  SKIP_UNLESS_SYSTEM_CALLS_ARE_SEEN();
   conversation user(true);
   user.expect(menu);
   // The answer comes only once the roster has found the pipe empty and waits for it.
@@ -446,14 +495,17 @@ rlimit address_space(rlim_t bytes) {
   return {bytes, bytes};
 }
 
+// A limit set for the roster binds whatever runs in its process: valgrind, an emulator such as
+// qemu-user, or the sanitizer's reservations. The target's own loader, which starts a 32-bit
+// build's programs, only maps the roster into it, as a native start does.
 bool limits_bind_the_roster() {
-  return wrapper_words().empty() && !ROSTER_SANITIZED;
+  return std::getenv("ROSTER_WRAPPER") == nullptr && !ROSTER_EMULATED && !ROSTER_SANITIZED;
 }
 
 TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
   if (!limits_bind_the_roster()) {
-    GTEST_SKIP()
-        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
+    GTEST_SKIP() << "an address-space limit would bind the emulator, the wrapper or the sanitizer, "
+                    "not the roster";
   }
   // Far more students than fit in the limit, then a deletion frees room for one more.
   std::string input;
@@ -486,8 +538,8 @@ TEST(console, exhausted_memory_refuses_inserts_and_goes_on) {
 // refused, or no start at all; never a signal, never output lost.
 TEST(console, every_address_space_limit_gives_the_dialogue_or_no_start) {
   if (!limits_bind_the_roster()) {
-    GTEST_SKIP()
-        << "an address-space limit would bind the wrapper or the sanitizer, not the roster";
+    GTEST_SKIP() << "an address-space limit would bind the emulator, the wrapper or the sanitizer, "
+                    "not the roster";
   }
   std::string input;
   std::vector<std::string> ids;

@@ -2,8 +2,9 @@
 # The headers as other projects meet them: tests/consumer/every_name.cpp, which uses every
 # public name beside std::list and an ASSERT of its own, built with the library's sources by
 # g++ and clang++, as C++17 and C++20, without exceptions or RTTI and with strict warnings as
-# errors, then run. A compiler that is not installed is skipped (status 77 once the others are
-# done), except in CI (CI=true), which installs both: there it fails.
+# errors, then run; as C++11 and C++14 the first error is the header's own, naming C++17. A
+# compiler that is not installed is skipped (status 77 once the others are done), except in CI
+# (CI=true), which installs both: there it fails.
 # usage: consumer_matrix.sh SOURCE_DIR WORK_DIR [COMPILER...]
 set -euo pipefail
 source_dir=$1
@@ -33,6 +34,19 @@ for compiler in "${compilers[@]}"; do
       built=$((built + 1))
     done
   done
+  for old in 11 14; do
+    if said=$("$compiler" -std=c++$old -I"$source_dir" -o "$work/every_name-c++$old.o" \
+      -c "$source_dir/tests/consumer/every_name.cpp" 2>&1); then
+      echo "FAILED: $(basename "$compiler") compiled the C++ layer as C++$old"
+      exit 1
+    fi
+    first=$(grep -m 1 'error' <<<"$said" || true)
+    if [[ $first != *'"list/sentlist.hpp needs C++17 or later'* ]]; then
+      echo "FAILED: $(basename "$compiler") C++$old: the first error is not the header's: $first"
+      exit 1
+    fi
+  done
+  echo "$(basename "$compiler") C++11 and C++14: the header's error naming C++17"
 done
 echo "$built builds, every one as documented"
 if [ ${#missing[@]} -gt 0 ]; then

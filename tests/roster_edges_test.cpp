@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,77 @@ TEST(roster_edges, inserts_and_deletes_at_the_boundaries) {
     const std::string menu = "Menu:\n1 - Insert student\n2 - Delete student\n3 - List "
                              "students\n4 - Exit\n";
     EXPECT_NE(expected.find(menu + c.listing + menu), std::string::npos);
+  }
+}
+
+// Runs the roster on input handed over in pieces of piece bytes: its standard input is a socket
+// that keeps the boundaries of the writes, so that each read the roster makes gets one piece.
+finished roster_reading_pieces(const std::string &input, std::size_t piece) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
+    return {-1, "no socket pair"};
+  }
+  FILE *output = std::tmpfile();
+  if (output == nullptr) {
+    return {-1, "no temporary file"};
+  }
+  const int child = start_program({ROSTER_PATH}, ends[1], fileno(output), {ends[0]});
+  close(ends[1]);
+  for (std::size_t at = 0; at < input.size(); at += piece) {
+    const std::size_t count = std::min(piece, input.size() - at);
+    if (write(ends[0], input.data() + at, count) != static_cast<ssize_t>(count)) {
+      break; // the roster went away; its status tells
+    }
+  }
+  close(ends[0]);
+  finished run{wait_for(child), {}};
+  std::rewind(output);
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, output)) > 0;) {
+    run.output.append(chunk, got);
+  }
+  std::fclose(output);
+  return run;
+}
+
+// The tokens the roster finds whole in its buffer, with a blank after them, are the same tokens
+// when every read boundary cuts them: each case read 1, 7 and 4096 bytes at a time.
+TEST(roster_edges, every_boundary_case_is_the_same_read_in_pieces) {
+  std::string many;
+  for (int i = 0; i < 600; ++i) {
+    many += "1 " + nineteen.substr(0, 1 + i % 19) + std::to_string(i % 10) + "\n";
+  }
+  many += "2 " + nineteen.substr(0, 5) + "4 3 4\n";
+  const struct {
+    const char *what;
+    std::string input;
+  } cases[] = {
+      {"IDs of 18, 19 and 20 bytes", "1 " + eighteen + " 1 " + nineteen + " 1 " + twenty + " 2 " +
+                                         twenty + " 3 2 " + eighteen + " 3 2 " + nineteen + " 3 4"},
+      {"numbers of 9, 10 and 11 digits as choices",
+       "000000001 A 0000000001 B 00000000001 C -00000003 +000000003 -000000003 3 "
+       "999999999 0 9999999999 0 99999999999 0 2147483648 0 -2147483649 0 4"},
+      {"numbers of 9, 10 and 11 digits as quit answers",
+       "5 000000000 5 0000000000 5 00000000000 5 -0000000000 1 Q 3 5 99999999999"},
+      {"a number glued to a word", "1abc 3 22 2abc 3 4"},
+      {"a number at the end of the input", "1 A 3"},
+      {"a 10-digit quit answer at the end of the input", "1 A 5 0000000000"},
+      {"a word at the end of the input", "1 ABC"},
+      {"a 19-byte ID at the end of the input", "1 " + nineteen},
+      {"a 20-byte ID at the end of the input", "1 " + twenty},
+      {"a word that is not a number at the end of the input", "3 x"},
+      {"a sign at the end of the input", "3 -"},
+      {"blanks at the end of the input", "1 A \r\n\t "},
+      {"words and numbers cut by read boundaries everywhere", many},
+  };
+  for (const auto &c : cases) {
+    const std::string expected = roster_oracle::dialogue(c.input);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      finished run = roster_reading_pieces(c.input, piece);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, expected);
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The roster in a real terminal: tmux runs it in a detached session, keys are typed with
 # send-keys and the screen is read with capture-pane, as a person would see it.
-# usage: terminal_test.sh ROSTER
+# usage: terminal_test.sh [EMULATOR...] ROSTER (a cross build's roster runs under its emulator)
 set -euo pipefail
-roster=$1
+printf -v roster '%q ' "$@"
 
 # Skipped without tmux, except in CI (CI=true), which installs its tools: there it fails.
 if ! command -v tmux >/dev/null; then
@@ -46,7 +46,7 @@ menu="Menu:
 4 - Exit"
 
 tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 40 \
-  "'$roster'; echo \$? > '$status_file'; sleep 30"
+  "$roster; echo \$? > '$status_file'; sleep 30"
 
 expect_screen_end "$menu"
 tmux -L "$socket" send-keys -t "$session" "1" Enter

@@ -1,7 +1,7 @@
 // The program the pretty-printer test stops in: records in a namespace and in an unnamed one, a
 // list_of, a view of a C list, an empty list, a list longer than the print limit, a list whose
 // links were broken, one never initialised, and one that links into no memory; records linked by
-// a list_elem and by a sentlist::link.
+// a list_elem and by a sentlist::link; lists passed by reference.
 #include "list/sentlist.hpp"
 
 namespace shop {
@@ -54,6 +54,13 @@ __attribute__((noinline)) void inspect() {
   asm volatile("");
 }
 
+// Where the test stops a second time, in a function given the lists by reference.
+__attribute__((noinline)) void
+inspect_by_reference(const sentlist::list_of<&shop::book::shelf> &on_shelf,
+                     sentlist::view<&number::elem> &numbered, const ::list &plain) {
+  asm volatile("" : : "r"(&on_shelf), "r"(&numbered), "r"(&plain));
+}
+
 int main() {
   for (shop::book &b : books) {
     shelf.push_back(b);
@@ -77,5 +84,6 @@ int main() {
   list_init(&wild);
   wild.head.next = reinterpret_cast<list_elem *>(16); // a link into no memory
   inspect();
+  inspect_by_reference(shelf, view, counted);
   return view.size() == 5 ? 0 : 1;
 }

@@ -33,3 +33,14 @@ echo == lists in no state to walk\n
 print broken
 print never_initialised
 print wild
+echo == lists passed by reference, as arguments and in a backtrace\n
+python gdb.execute("break inspect_by_reference", to_string=True)
+commands
+silent
+end
+python gdb.execute("continue", to_string=True)
+print on_shelf
+print numbered
+print plain
+set print frame-arguments all
+backtrace -frame-info short-location 1

@@ -3,8 +3,10 @@
 # of the source tree: the static library installed and the tree moved (setup), then find_package
 # from the install and from the build tree, pkg-config (also for several library folders),
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
-# library, the shared library build, the Debian packages, configuring without the test
-# dependencies, C programs (CMake and pkg-config), and a parent that defines SENTLIST_NO_ASSERT.
+# library, the shared library build, the Debian packages (checked and installed, made again
+# byte for byte, upgraded to from 1.1.0's, installed beside i386's, made for arm64), configuring
+# without the test dependencies, C programs (CMake and pkg-config), and a parent that defines
+# SENTLIST_NO_ASSERT.
 # usage: routes.sh ROUTE SOURCE_DIR WORK_DIR
 set -euo pipefail
 route=$1
@@ -51,25 +53,40 @@ build_library() {
 static=$work/static
 moved=$work/moved
 
-# check_debs BUILD ARCHITECTURE PACKAGE...: cpack made exactly these packages in BUILD, each
-# with this version and architecture, a maintainer with an address, a synopsis of its own,
-# nothing lintian calls an error or a warning, its copyright and changelog.Debian.gz, and
-# dependencies on nothing but the C and C++ runtimes and each other.
+# The Debian packages scripts/build-debs makes, and a scratch dpkg root to install them in.
+deb_packages=("libsentlist$major" libsentlist-dev sentlist-roster)
+deb_version=$(dpkg-parsechangelog -l "$source/cmake/debian/changelog" -S Version)
+native=$(dpkg --print-architecture)
+debs=$work/debs # the deb route's packages, for the routes that install them
+
+# build_debs OUT CMAKE_ARGUMENT...: scripts/build-debs, its output in the route's log.
+build_debs() { quiet "$source/scripts/build-debs" "$@"; }
+# cross_compiler NAME: the route is skipped without Debian's cross compiler NAME, but in CI.
+cross_compiler() {
+  command -v "$1" >/dev/null && return
+  [ "${CI:-}" != true ] || fail "there is no $1, and CI needs it"
+  echo "no $1: skipped"
+  exit 77
+}
+
+# check_debs FOLDER ARCHITECTURE: the folder holds exactly the three packages, each with this
+# version and architecture, a maintainer with an address, a synopsis of its own, its DEP-5
+# copyright, changelog.Debian.gz whose newest entry is this version, the upstream CHANGELOG.md
+# as changelog.gz, and dependencies on nothing but the C and C++ runtimes and the library;
+# lintian finds no error and no warning, and its pedantic tags and overrides are shown.
 check_debs() {
-  local build=$1 architecture=$2
-  shift 2
-  local made
-  made=$(find "$build" -maxdepth 1 -name '*.deb' -printf '%f
-' | sort | xargs)
-  local wanted
-  wanted=$(for package in "$@"; do echo "${package}_$version-1_$architecture.deb"; done |
-    sort | xargs)
-  [ "$made" = "$wanted" ] || fail "cpack made $made, not $wanted"
-  local synopses=()
-  for package in "$@"; do
-    local deb="$build/${package}_$version-1_$architecture.deb"
+  local folder=$1 architecture=$2
+  local made wanted
+  made=$(find "$folder" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort | xargs)
+  wanted=$(for package in "${deb_packages[@]}"; do
+    echo "${package}_${deb_version}_$architecture.deb"
+  done | sort | xargs)
+  [ "$made" = "$wanted" ] || fail "build-debs made $made, not $wanted"
+  local synopses=() package
+  for package in "${deb_packages[@]}"; do
+    local deb="$folder/${package}_${deb_version}_$architecture.deb"
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb: wrong name"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "$deb: wrong version"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "$deb: wrong version"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb: wrong architecture"
     dpkg-deb -f "$deb" Maintainer | grep -c -E '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>$' >/dev/null ||
       fail "$deb: the maintainer has no address: $(dpkg-deb -f "$deb" Maintainer)"
@@ -79,19 +96,55 @@ check_debs() {
     [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' |
       grep -v -E "^(libc6|libstdc\+\+6|libgcc-s1|libsentlist$major)$" || true)" ] ||
       fail "$deb depends on more than the runtimes and the library: $depends"
-    local contents
-    contents=$(dpkg-deb -c "$deb")
-    grep -q "usr/share/doc/$package/copyright$" <<<"$contents" || fail "$deb: no copyright"
-    grep -q "usr/share/doc/$package/changelog.Debian.gz$" <<<"$contents" ||
-      fail "$deb: no changelog.Debian.gz"
+    local docs="$work/docs-$package-$architecture"
+    rm -rf "$docs"
+    dpkg-deb -x "$deb" "$docs"
+    docs=$docs/usr/share/doc/$package
+    head -n 1 "$docs/copyright" |
+      grep -q -x 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "$deb: the copyright file is not in the machine-readable format"
+    grep -q "^ Permission is hereby granted" "$docs/copyright" || fail "$deb: no licence text"
+    zcat "$docs/changelog.Debian.gz" >"$docs/changelog.Debian"
+    [ "$(dpkg-parsechangelog -l "$docs/changelog.Debian" -S Version)" = "$deb_version" ] ||
+      fail "$deb: changelog.Debian.gz's newest entry is not $deb_version"
+    zcat "$docs/changelog.gz" | cmp -s - "$source/CHANGELOG.md" ||
+      fail "$deb: changelog.gz is not CHANGELOG.md"
   done
-  [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq $# ] ||
+  [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq ${#deb_packages[@]} ] ||
     fail "packages share a synopsis: $(printf '%s; ' "${synopses[@]}")"
   local said
-  said=$(lintian --fail-on error,warning "$build"/*.deb 2>&1) ||
+  # grep -v selecting nothing (status 1) is no failure; lintian's own status is kept.
+  said=$(lintian --fail-on error,warning --pedantic --show-overrides "$folder"/*.deb 2>&1 |
+    { grep -v 'running with root privileges' || [ $? -eq 1 ]; }) ||
     { echo "$said"; fail "lintian rejects the packages"; }
-  echo "$route: lintian accepts $made"
+  echo "$route: lintian finds no error or warning in $made${said:+; its other tags:}"
+  [ -z "$said" ] || echo "$said"
 }
+
+# scratch_root ROOT ARCHITECTURE...: an empty dpkg root for these architectures, which knows the
+# C and C++ runtimes for each as this machine has them (Multi-Arch: same, all three). in_root runs dpkg in the latest one.
+scratch_root() {
+  root=$1
+  shift
+  rm -rf "$root"
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
+  local runtimes architecture package
+  runtimes=$(awk -v RS= -v ORS='\n\n' -v architecture="$native" \
+    '/^Package: (libc6|libstdc\+\+6|libgcc-s1)\n/ && $0 ~ "\nArchitecture: " architecture "\n"' \
+    /var/lib/dpkg/status)
+  for architecture in "$@"; do
+    # shellcheck disable=SC2001 # the field's whole line
+    printf '%s\n\n' "$(sed "s/^Architecture: $native$/Architecture: $architecture/" <<<"$runtimes")" \
+      >>"$root/var/lib/dpkg/status"
+    # The runtimes' files are not in the root: their lists are empty.
+    for package in libc6 libstdc++6 libgcc-s1; do
+      : >"$root/var/lib/dpkg/info/$package:$architecture.list"
+    done
+    [ "$architecture" = "$native" ] || in_root --add-architecture "$architecture"
+  done
+}
+in_root() { quiet dpkg --root="$root" --force-not-root --log="$root/var/log/dpkg.log" "$@"; }
+installed() { dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status} ${Version}' "$1" 2>/dev/null; }
 
 case $route in
 setup)
@@ -174,96 +227,195 @@ shared-build)
   foreign=$(awk '{ print $3 }' <<<"$exported" | { grep -v -E '^list_' || [ $? -eq 1 ]; })
   [ -z "$foreign" ] || fail "the shared library exports more than its functions: $foreign"
   rm -rf "$work/shared-installed" "$work/shared-moved"
-  quiet cmake --install "$work/shared" --prefix "$work/shared-installed"
+  # A relative prefix, taken from the folder the install runs in: gdb must find the printers
+  # where they are put for the library's absolute path.
+  (cd "$work" && quiet cmake --install "$work/shared" --prefix shared-installed)
+  auto_load="$work/shared-installed/share/gdb/auto-load"
+  if command -v gdb >/dev/null || [ "${CI:-}" = true ]; then
+    loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
+      -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
+      -ex "info auto-load python-scripts" "$work/shared-installed/bin/roster" 2>&1) || true
+    grep -q '^Yes .*/libsentlist\.so\.[0-9.]*-gdb\.py' <<<"$loaded" ||
+      fail "gdb did not load the installed printers: $loaded"
+  fi
   mv "$work/shared-installed" "$work/shared-moved"
   said=$(printf '1 A 3 4\n' | "$work/shared-moved/bin/roster") || fail "the installed roster failed"
   grep -q '^A$' <<<"$said" || fail "the installed roster did not list A"
   consumer "$work/by-shared-library" -DCMAKE_PREFIX_PATH="$work/shared-moved"
-  echo "shared-build: SONAME, only list_* exported, installed roster starts after moving"
+  echo "shared-build: SONAME, only list_* exported, printers auto-loaded, roster starts after moving"
   ;;
-deb | deb-shared)
-  # Debian packages of the static or the shared build: the names Debian gives them, lintian
-  # with no error and no warning, and all of them installed together into a scratch root
-  # (dpkg --root), used there, removed and purged.
-  build="$work/for-$route"
-  expected=(libsentlist-dev sentlist-roster)
-  if [ "$route" = deb-shared ]; then
-    build_library "$build" -DBUILD_SHARED_LIBS=ON
-    expected+=("libsentlist$major")
-  else
-    build_library "$build"
-  fi
-  (cd "$build" && rm -f ./*.deb && quiet cpack -G DEB)
-  architecture=$(dpkg --print-architecture)
-  check_debs "$build" "$architecture" "${expected[@]}"
-  if [ "$route" = deb-shared ]; then
-    library="$build/libsentlist${major}_$version-1_$architecture.deb"
-    dpkg-deb -I "$library" shlibs | grep -c "^libsentlist $major libsentlist$major " >/dev/null ||
-      fail "libsentlist$major has no shlibs for SONAME $major"
-    dpkg-deb -I "$library" triggers | grep -c '^activate-noawait ldconfig$' >/dev/null ||
-      fail "libsentlist$major has no ldconfig trigger"
-    dpkg-deb -f "$build/sentlist-roster_$version-1_$architecture.deb" Depends |
-      grep -q "libsentlist$major (" || fail "sentlist-roster does not depend on libsentlist$major"
-  fi
-
-  root="$work/$route-root"
-  rm -rf "$root"
-  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
-  # The scratch root knows the runtimes the packages depend on, as the machine has them.
-  awk -v RS= -v ORS='\n\n' '/^Package: (libc6|libstdc\+\+6|libgcc-s1)\n/' \
-    /var/lib/dpkg/status >"$root/var/lib/dpkg/status"
-  in_root() { quiet dpkg --root="$root" --force-not-root --log="$root/var/log/dpkg.log" "$@"; }
-  in_root -i "$build"/*.deb
-  for package in "${expected[@]}"; do
-    [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' "$package")" = \
-      "install ok installed" ] || fail "$package is not installed in the scratch root"
+deb)
+  # The packages, whichever way the outer build is configured: the names Debian gives them,
+  # lintian with no error and no warning, the library's shlibs, symbols and ldconfig trigger,
+  # both library packages Multi-Arch: same, and all of them installed together into a scratch
+  # root (dpkg --root), used there, removed and purged.
+  build_debs "$debs"
+  check_debs "$debs" "$native"
+  deb() { echo "$debs/${1}_${deb_version}_$native.deb"; }
+  library=$(deb "libsentlist$major")
+  dpkg-deb -I "$library" shlibs | grep -c "^libsentlist $major libsentlist$major " >/dev/null ||
+    fail "libsentlist$major has no shlibs for SONAME $major"
+  dpkg-deb -I "$library" symbols | grep -c "^libsentlist.so.$major libsentlist$major " >/dev/null ||
+    fail "libsentlist$major has no symbols file"
+  dpkg-deb -I "$library" triggers | grep -c '^activate-noawait ldconfig$' >/dev/null ||
+    fail "libsentlist$major has no ldconfig trigger"
+  for package in "libsentlist$major" libsentlist-dev; do
+    [ "$(dpkg-deb -f "$(deb "$package")" Multi-Arch)" = same ] || fail "$package is not Multi-Arch: same"
+  done
+  dev=$(deb libsentlist-dev)
+  [ "$(dpkg-deb -f "$dev" Depends)" = "libsentlist$major (= $deb_version)" ] ||
+    fail "libsentlist-dev depends on: $(dpkg-deb -f "$dev" Depends)"
+  for field in Replaces Breaks; do
+    [ "$(dpkg-deb -f "$dev" $field)" = "sentlist-dev (<< 2.0.0)" ] ||
+      fail "libsentlist-dev's $field: $(dpkg-deb -f "$dev" $field)"
   done
   libdir=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-  grep -q "MIT License" "$root/usr/share/doc/libsentlist-dev/copyright" || fail "no MIT licence"
-  consumer "$work/$route-by-find-package" -DCMAKE_PREFIX_PATH="$root/usr"
+  contents=$(dpkg-deb -c "$dev")
+  for file in libsentlist.a libsentlist.so pkgconfig/sentlist.pc cmake/sentlist/sentlistConfig.cmake; do
+    grep -q " \./usr/lib/$libdir/$file\( ->.*\)\?$" <<<"$contents" || fail "libsentlist-dev lacks $file"
+  done
+  dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -c "libsentlist$major (>= $version)" >/dev/null ||
+    fail "sentlist-roster does not depend on libsentlist$major"
+  # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified.
+  roster=$debs/stage/sentlist-roster/usr/bin/roster
+  for binary in "$roster" "$debs/stage/libsentlist$major/usr/lib/$libdir/libsentlist.so.$version"; do
+    dynamic=$(readelf -d -l "$binary")
+    grep -q 'BIND_NOW' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" ||
+      fail "$binary is not linked with -z relro -z now"
+  done
+  nm -D "$roster" | grep -c '__[a-z]*_chk@' >/dev/null || fail "the roster calls no fortified function"
+
+  scratch_root "$work/deb-root" "$native"
+  in_root -i "$debs"/*.deb
+  for package in "${deb_packages[@]}"; do
+    [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
+      fail "$package is not installed in the scratch root"
+  done
+  consumer "$work/deb-by-find-package" -DCMAKE_PREFIX_PATH="$root/usr"
   # Installed under /usr, the namespaced spelling needs no folder beyond the system's own:
   # here the scratch root's usr/include stands for it.
   lib_path="$root/usr/lib/$libdir"
-  # shellcheck disable=SC2046
-  "$cxx" -std=c++17 "$consumer_source/namespaced.cpp" -o "$work/$route-namespaced" \
-    -I"$root/usr/include" $([ "$route" = deb-shared ] && echo -DSENTLIST_SHARED) \
-    -L"$lib_path" -lsentlist
-  [ "$(LD_LIBRARY_PATH=$lib_path "$work/$route-namespaced")" = "namespaced consumer: sorted" ] ||
+  "$cxx" -std=c++17 "$consumer_source/namespaced.cpp" -o "$work/deb-namespaced" \
+    -I"$root/usr/include" -DSENTLIST_SHARED -L"$lib_path" -lsentlist
+  [ "$(LD_LIBRARY_PATH=$lib_path "$work/deb-namespaced")" = "namespaced consumer: sorted" ] ||
     fail "the namespaced consumer with the system include folder alone"
-  pc_dir="$lib_path/pkgconfig"
-  [ -f "$pc_dir/sentlist.pc" ] || fail "no pkg-config file in the multiarch folder"
-  # shellcheck disable=SC2046
-  "$cxx" -std=c++17 "$consumer_source/main.cpp" -o "$work/$route-by-pkg-config" \
-    $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs sentlist)
-  [ "$(LD_LIBRARY_PATH=$lib_path "$work/$route-by-pkg-config")" = \
-    "consumer: 3 numbers, sorted" ] || fail "pkg-config consumer"
+  # shellcheck disable=SC2046 # the flags are words
+  "$cxx" -std=c++17 "$consumer_source/main.cpp" -o "$work/deb-by-static-pkg-config" \
+    $(PKG_CONFIG_PATH=$lib_path/pkgconfig pkg-config --static --cflags sentlist) \
+    "$lib_path/libsentlist.a"
+  [ "$("$work/deb-by-static-pkg-config")" = "consumer: 3 numbers, sorted" ] ||
+    fail "the consumer of the static library"
   printf '4\n' | LD_LIBRARY_PATH=$lib_path "$root/usr/bin/roster" | grep -c '^4 - Exit$' >/dev/null ||
     fail "the packaged roster"
-  in_root -r "${expected[@]}"
+  in_root -r "${deb_packages[@]}"
   [ ! -e "$root/usr/bin/roster" ] && [ ! -e "$root/usr/include/sentlist" ] ||
     fail "removing the packages left their files"
-  in_root -P "${expected[@]}"
-  for package in "${expected[@]}"; do
-    ! dpkg-query --admindir="$root/var/lib/dpkg" -W "$package" >/dev/null 2>&1 ||
-      fail "$package is still known after purging"
+  in_root -P "${deb_packages[@]}"
+  for package in "${deb_packages[@]}"; do
+    [ -z "$(installed "$package")" ] || fail "$package is still known after purging"
   done
   left=$(find "$root" -path "$root/var" -prune -o -type f -print)
   [ -z "$left" ] || fail "purging left: $left"
-  echo "$route: ${expected[*]} lintian-clean, installed together, used, removed and purged"
+  echo "$route: ${deb_packages[*]} lintian-clean, installed together, used, removed and purged"
+  ;;
+deb-reproducible)
+  # A second build of the same commit, in another folder, configured for a shared library, with
+  # SOURCE_DATE_EPOCH unset, makes the same packages, byte for byte.
+  again=$work/debs-again
+  listing() { ar tv "$1" && dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time; }
+  (unset SOURCE_DATE_EPOCH && build_debs "$again" -DBUILD_SHARED_LIBS=ON)
+  for package in "${deb_packages[@]}"; do
+    name=${package}_${deb_version}_$native.deb
+    cmp -s "$debs/$name" "$again/$name" ||
+      fail "$name differs between two builds: $(diff <(listing "$debs/$name") <(listing "$again/$name") | head -n 10)"
+  done
+  echo "$route: a second build made the same ${deb_packages[*]}"
+  ;;
+deb-upgrade)
+  # Upgrading from 1.1.0, whose packages were sentlist-dev and sentlist-roster: stand-ins with
+  # their file lists are installed, then the new packages as apt installs them: unpacked,
+  # deconfiguring what they break; sentlist-dev, which nothing replaces whole, removed; then
+  # all configured.
+  old=$work/old-debs
+  rm -rf "$old"
+  grep -v '^#' "$source/tests/package/sentlist-1.1.0.files" | while read -r package file; do
+    mkdir -p "$old/$package/DEBIAN" "$old/$package/$(dirname "$file")"
+    echo "$package 1.1.0 stand-in" >"$old/$package/$file"
+  done
+  for package in sentlist-dev sentlist-roster; do
+    printf '%s\n' "Package: $package" "Version: 1.1.0-1" "Architecture: $native" \
+      "Maintainer: sentlist maintainers <maintainers@example.org>" \
+      "Description: $package 1.1.0, a stand-in with its file list" >"$old/$package/DEBIAN/control"
+    quiet dpkg-deb --root-owner-group --build "$old/$package" "$old/$package.deb"
+  done
+  scratch_root "$work/upgrade-root" "$native"
+  in_root -i "$old"/*.deb
+  in_root --unpack --auto-deconfigure "$debs"/*.deb
+  in_root -r sentlist-dev
+  in_root --configure -a
+  for package in "${deb_packages[@]}"; do
+    [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
+      fail "after the upgrade, $package is: $(installed "$package")"
+  done
+  case $(installed sentlist-dev) in
+  "" | "unknown ok not-installed"*) ;;
+  *) fail "sentlist-dev is still: $(installed sentlist-dev)" ;;
+  esac
+  for header in list.hpp sentlist.hpp; do
+    cmp -s "$root/usr/include/sentlist/list/$header" "$source/list/$header" ||
+      fail "after the upgrade, $header is not the new one"
+  done
+  [ ! -e "$root/usr/lib/libsentlist.a" ] || fail "the upgrade left sentlist-dev's library"
+  echo "$route: 1.1.0's sentlist-dev and sentlist-roster upgraded to ${deb_packages[*]}"
+  ;;
+deb-multiarch)
+  # The library packages of two architectures installed side by side, this machine's and i386
+  # (built with Debian's i686-linux-gnu cross compiler), and a consumer built for each from
+  # what it installed. i386's roster depends on i386 packages only.
+  cross_compiler i686-linux-gnu-g++
+  i386_debs=$work/debs-i386
+  (unset CXX CC && build_debs "$i386_debs" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 \
+    -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++)
+  check_debs "$i386_debs" i386
+  roster_depends=$(dpkg-deb -f "$i386_debs/sentlist-roster_${deb_version}_i386.deb" Depends)
+  ! grep -q -E 'lib32|-cross|:amd64' <<<"$roster_depends" ||
+    fail "the i386 roster depends on another architecture's packages: $roster_depends"
+  scratch_root "$work/multiarch-root" "$native" i386
+  in_root -i "$debs/libsentlist${major}_${deb_version}_$native.deb" \
+    "$debs/libsentlist-dev_${deb_version}_$native.deb" \
+    "$i386_debs/libsentlist${major}_${deb_version}_i386.deb" \
+    "$i386_debs/libsentlist-dev_${deb_version}_i386.deb"
+  for architecture in "$native" i386; do
+    for package in "libsentlist$major" libsentlist-dev; do
+      [ "$(installed "$package:$architecture")" = "install ok installed $deb_version" ] ||
+        fail "$package:$architecture is not installed beside the other architecture's"
+    done
+  done
+  # Each consumer from the pkg-config file of its architecture; i386's runs here on the cross
+  # compiler's C and C++ runtimes.
+  for compiler in "$cxx:$(dpkg-architecture -qDEB_HOST_MULTIARCH)" i686-linux-gnu-g++:i386-linux-gnu; do
+    lib_path=$root/usr/lib/${compiler#*:}
+    program=$work/multiarch-consumer-${compiler#*:}
+    # shellcheck disable=SC2046 # the flags are words
+    "${compiler%%:*}" -std=c++17 "$consumer_source/main.cpp" -o "$program" \
+      $(PKG_CONFIG_LIBDIR=$lib_path/pkgconfig pkg-config --cflags --libs sentlist)
+    runtime=$lib_path
+    [ "${compiler#*:}" != i386-linux-gnu ] || runtime=$lib_path:/usr/i686-linux-gnu/lib
+    [ "$(LD_LIBRARY_PATH=$runtime "$program")" = "consumer: 3 numbers, sorted" ] ||
+      fail "the ${compiler#*:} consumer"
+  done
+  file -b "$work/multiarch-consumer-i386-linux-gnu" | grep -c 'Intel 80386' >/dev/null ||
+    fail "the i386 consumer is not i386 code"
+  echo "$route: $native and i386 libsentlist$major and libsentlist-dev installed together; a consumer of each ran"
   ;;
 deb-cross)
   # The packages of a build for 64-bit ARM, made on this machine, say arm64 and hold arm64 code.
-  if ! command -v aarch64-linux-gnu-g++ >/dev/null; then
-    [ "${CI:-}" != true ] || fail "there is no aarch64-linux-gnu-g++, and CI needs it"
-    echo "no aarch64-linux-gnu-g++: skipped"
-    exit 77
-  fi
-  build="$work/for-deb-cross"
-  unset CXX CC
-  build_library "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake"
-  (cd "$build" && rm -f ./*.deb && quiet cpack -G DEB)
-  check_debs "$build" arm64 libsentlist-dev sentlist-roster
-  file -b "$build/roster" | grep -c 'ARM aarch64' >/dev/null || fail "the roster is not aarch64 code"
+  cross_compiler aarch64-linux-gnu-g++
+  build="$work/debs-arm64"
+  (unset CXX CC && build_debs "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake")
+  check_debs "$build" arm64
+  file -b "$build/stage/sentlist-roster/usr/bin/roster" | grep -c 'ARM aarch64' >/dev/null ||
+    fail "the roster is not aarch64 code"
   echo "deb-cross: arm64 packages of aarch64 code, lintian-clean"
   ;;
 optional-deps)
@@ -425,10 +577,20 @@ multi-config)
   echo "multi-config: Debug and Release installed side by side"
   ;;
 source-package)
-  # The source package of a clone with a build tree in it holds exactly what git tracks.
+  # The source package of a clone with a build tree and untracked files in it holds exactly
+  # what git tracks. Configuring it needs no GNU date: here date takes no option at all.
   rm -rf "$work/source-clone"
   quiet git clone -q "$source" "$work/source-clone"
-  build_library "$work/source-clone/build" -DSENTLIST_ROSTER=OFF
+  mkdir -p "$work/source-clone/list/__pycache__" "$work/plain-date"
+  for untracked in notes.txt list/__pycache__/sentlist_gdb.cpython-311.pyc tests/list_test.cpp.orig; do
+    echo untracked >"$work/source-clone/$untracked"
+  done
+  # shellcheck disable=SC2016 # the stand-in's own words
+  printf '#!/bin/sh\n[ $# -eq 0 ] || { echo "date: illegal option -- $1" >&2; exit 1; }\n' \
+    >"$work/plain-date/date"
+  chmod +x "$work/plain-date/date"
+  PATH=$work/plain-date:$PATH quiet cmake -S "$work/source-clone" -B "$work/source-clone/build" \
+    -DSENTLIST_TESTS=OFF -DSENTLIST_BENCHMARKS=OFF -DSENTLIST_ROSTER=OFF
   (cd "$work/source-clone/build" && quiet cpack --config CPackSourceConfig.cmake)
   package="$work/source-clone/build/sentlist-$version.tar.gz"
   [ -f "$package" ] || fail "no source package sentlist-$version.tar.gz"

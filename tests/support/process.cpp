@@ -79,8 +79,9 @@ finished run_in_child(const std::function<void()> &body) {
 
 std::vector<std::string> wrapper_words() {
   std::vector<std::string> words;
-  if (const char *wrapper = std::getenv("ROSTER_WRAPPER")) {
-    std::istringstream split(wrapper);
+  const char *const wrappers[] = {TARGET_EMULATOR, std::getenv("ROSTER_WRAPPER")};
+  for (const char *wrapper : wrappers) {
+    std::istringstream split(wrapper != nullptr ? wrapper : "");
     for (std::string word; split >> word;) {
       words.push_back(word);
     }

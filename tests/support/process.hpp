@@ -19,12 +19,13 @@ struct finished {
 finished run_in_child(const std::function<void()> &body);
 
 // Runs a program with input on its standard input, capturing its standard output. The command
-// is prefixed with the words of the environment variable ROSTER_WRAPPER when it is set (to run
+// is prefixed with the wrapper words: those of the emulator a cross build runs the target's
+// programs with, then those of the environment variable ROSTER_WRAPPER when it is set (to run
 // it under valgrind, say). setup runs in the child just before the program starts.
 finished run_program(const std::vector<std::string> &command, const std::string &input,
                      const std::function<void()> &setup = nullptr);
 
-// The words of ROSTER_WRAPPER; empty when the programs run on their own.
+// The emulator's words and those of ROSTER_WRAPPER; empty when the programs run on their own.
 std::vector<std::string> wrapper_words();
 
 // Starts command, prefixed as run_program does, with input and output as its standard input and

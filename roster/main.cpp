@@ -1,5 +1,5 @@
 // The roster program: its dialogue on standard input and output. Arguments are ignored.
-#include "roster/roster.hpp"
+#include "roster.hpp"
 
 #include <unistd.h>
 

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Measures, in one run, the figures that README.md and bench/README.md quote: the roster's batch
+runs against the floor and cat (bench/roster_vs_floor.py), its memory per student
+(bench/roster_memory.py), the walk benchmarks (bench/walk_report.py) and, on a profiling build,
+the instructions per student (bench/roster_instructions.py), with the facts of the machine read
+as the run starts and ends (lscpu's model and cache sizes, the core count, the
+cores the run is pinned to, the load average). Prints them as Markdown; with --write, puts each
+in the documents in place of the block between its markers, <!-- figures.py: NAME --> and
+<!-- /figures.py: NAME -->, and fails if a marker is missing.
+
+usage: bench/figures.py [BUILD_DIR] [--profiling-build DIR] [--core K] [--rounds N] [--repetitions N] [--mixed] [--write]
+"""
+import argparse
+import datetime
+import json
+import os
+import re
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from roster_instructions import report as instruction_table
+from roster_memory import bytes_per_student
+from roster_vs_floor import INSERTS, inserts_name, measure, tables
+from runs import ID_KINDS, paragraph
+from walk_report import report as walk_tables
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+STUDENTS_FOR_MEMORY = 2_000_000
+
+
+def lscpu(*options):
+    return json.loads(subprocess.check_output(["lscpu", "-J", *options], text=True))
+
+
+def model():
+    """lscpu's model name and the count of cores."""
+    fields = {row["field"].rstrip(":"): row["data"] for row in lscpu()["lscpu"]}
+    return f"{fields['Model name']}, {os.cpu_count()} cores"
+
+
+def machine():
+    """The model, the count of cores, and lscpu's size and count of each cache."""
+    def kib(size):
+        return float(size[:-1]) * {"K": 1, "M": 1 << 10, "G": 1 << 20}[size[-1]]
+
+    caches = lscpu("-C=NAME,ONE-SIZE,ALL-SIZE")["caches"]
+    sizes = ", ".join(
+        f"{c['name']} {c['one-size']} × {round(kib(c['all-size']) / kib(c['one-size']))}"
+        for c in caches)
+    return f"{model()}; caches (`lscpu -C`): {sizes}"
+
+
+def shared(load_before, load_after):
+    return max(load_before, load_after) >= 1.5
+
+
+def commit():
+    head = subprocess.check_output(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
+                                   text=True).strip()
+    changed = subprocess.check_output(["git", "-C", SOURCE, "status", "--porcelain",
+                                       "--untracked-files=no"], text=True).strip()
+    return head + (" with uncommitted changes" if changed else "")
+
+
+def load():
+    return os.getloadavg()[0]
+
+
+def facts(command, started, measured_commit, load_before, load_after):
+    cores = sorted(os.sched_getaffinity(0))
+    pinned = (f"pinned to core {cores[0]}" if len(cores) == 1 else
+              f"not pinned (on {len(cores)} cores)")
+    return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {measured_commit}, "
+                      f"{pinned}, by")
+            + f"\n\n    {command}\n\n"
+            + paragraph(f"on {machine()}. {load_note(load_before, load_after)}"))
+
+
+def load_note(load_before, load_after):
+    text = (f"Load average (1 minute) {load_before:.1f} as the run began and {load_after:.1f} as "
+            "it ended: ")
+    if shared(load_before, load_after):
+        return text + ("other work shared the machine, so the times are noisier than on a quiet "
+                       "one; the ratios come from interleaved rounds of the same run.")
+    return text + "the machine was otherwise idle."
+
+
+def summary(runs, per_student, command, started, load_before, load_after):
+    def median(a, b, name):
+        return statistics.median(x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)]))
+
+    uniform, varied = (inserts_name(kind) for kind in ID_KINDS)
+    return paragraph(
+        f"Piping {INSERTS:,} inserts and a listing into a file takes **"
+        f"{median('roster', 'cat', uniform):.2f} times as long as `cat`** moving the same bytes "
+        f"with 8-byte IDs and **{median('roster', 'cat', varied):.2f} times** with IDs of 1 to 19 "
+        f"bytes, and {median('roster', 'floor', uniform):.2f} and "
+        f"{median('roster', 'floor', varied):.2f} times as long as a minimal program of the same "
+        f"shape, `bench/roster_floor.cpp`; the roster needs **{per_student:.1f} bytes per "
+        f"student**: medians of one run on {started:%Y-%m-%d} ({model()}, load average "
+        f"{load_before:.1f} to {load_after:.1f}"
+        + (", a machine shared with other work" if shared(load_before, load_after) else "")
+        + f"; by `{command}`; the machine and the details in [bench/README.md](bench/README.md)).")
+
+
+def filled(path, blocks):
+    """The text of path with each named block in place of what its markers hold."""
+    with open(path) as f:
+        text = f.read()
+    for name, block in blocks.items():
+        pattern = re.compile(rf"(<!-- figures\.py: {name} -->\n).*?(<!-- /figures\.py: {name} -->)",
+                             re.DOTALL)
+        if not pattern.search(text):
+            sys.exit(f"{path}: no block of figures named {name}")
+        text = pattern.sub(lambda m: f"{m.group(1)}\n{block}\n\n{m.group(2)}", text)
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--profiling-build", default="build-prof",
+                        help="a build whose pool does not see valgrind "
+                             "(bench/roster_instructions.py)")
+    parser.add_argument("--core", type=int, help="pin this run and every program it runs")
+    parser.add_argument("--rounds", type=int, default=11)
+    parser.add_argument("--repetitions", type=int, default=10)
+    parser.add_argument("--mixed", action="store_true",
+                        help="also time the mixed script (tens of seconds a program a round)")
+    parser.add_argument("--write", action="store_true")
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.profiling_build, "roster")):
+        sys.exit(f"{args.profiling_build}/roster is missing: bench/roster_instructions.py says "
+                 "how to make the profiling build")
+    everywhere = os.sched_getaffinity(0)
+    if args.core is not None:
+        os.sched_setaffinity(0, {args.core})
+    command = shlex.join(["python3", "bench/figures.py", *sys.argv[1:]])
+    started = datetime.datetime.now(datetime.timezone.utc)
+    measured_commit = commit()
+    load_before = load()
+
+    roster = os.path.join(args.build, "roster")
+    programs = {"roster": [roster], "floor": [os.path.join(args.build, "bench", "roster_floor")]}
+    runs, sizes = measure(programs, args.rounds, args.mixed)
+    with tempfile.TemporaryDirectory(prefix="roster-memory-") as work:
+        per_student, _, _ = bytes_per_student(roster, STUDENTS_FOR_MEMORY, work)
+    walk = walk_tables(args.build, args.repetitions)
+
+    load_after = load()
+    machine_block = facts(command, started, measured_commit, load_before, load_after)
+    # Counts of instructions do not depend on the core, so their runs take the cores at once.
+    os.sched_setaffinity(0, everywhere)
+    blocks = {
+        "machine": machine_block,
+        "batch": tables(runs, sizes, programs, args.rounds),
+        "memory": f"**{per_student:.1f} bytes** per student, with {STUDENTS_FOR_MEMORY:,} "
+                  "students.",
+        "walk": walk,
+        "instructions": instruction_table(args.profiling_build, INSERTS),
+    }
+    summary_block = summary(runs, per_student, command, started, load_before, load_after)
+    for block in [*blocks.values(), summary_block]:
+        print(block, end="\n\n")
+    if args.write:
+        documents = {os.path.join(SOURCE, "bench", "README.md"): blocks,
+                     os.path.join(SOURCE, "README.md"): {"summary": summary_block}}
+        texts = {path: filled(path, named) for path, named in documents.items()}
+        for path, text in texts.items():
+            with open(path, "w") as f:
+                f.write(text)
+
+if __name__ == "__main__":
+    main()

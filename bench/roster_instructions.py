@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Counts, with callgrind, the instructions and the mispredicted conditional branches per student
+of whole runs of the roster and the floor on the insert scripts of bench/roster_vs_floor.py
+(1,000,000 inserts, a listing and choice 4, with each kind of ID). The counts do not depend on
+the machine's load. Under valgrind the roster's pool checks and announces every block, so the
+programs come from a profiling build whose pool does not see valgrind:
+
+    cmake -S . -B build-prof -DCMAKE_CXX_FLAGS=-I$PWD/bench/profiling && cmake --build build-prof -j 6
+
+usage: bench/roster_instructions.py [PROFILING_BUILD_DIR] [--inserts N]
+"""
+import argparse
+import os
+import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+from runs import ID_KINDS, inserts_script
+
+PROGRAMS = {"roster": "roster", "floor": os.path.join("bench", "roster_floor")}
+
+
+def counts(program, script, work):
+    """The instructions and mispredicted conditional branches of one whole run."""
+    out = os.path.join(work, f"callgrind.{os.getpid()}.{abs(hash((program, script)))}")
+    with open(script, "rb") as stdin:
+        subprocess.run(["valgrind", "-q", "--tool=callgrind", "--branch-sim=yes",
+                        f"--callgrind-out-file={out}", program], stdin=stdin,
+                       stdout=subprocess.DEVNULL, check=True)
+    with open(out) as f:
+        lines = f.read().splitlines()
+    events = next(line for line in lines if line.startswith("events:")).split()[1:]
+    totals = next(line for line in lines if line.startswith("summary:")).split()[1:]
+    found = dict(zip(events, map(int, totals)))
+    return found["Ir"], found["Bcm"]
+
+
+def report(build, inserts):
+    """The Markdown table of the counts per student, each program and script run at once."""
+    with tempfile.TemporaryDirectory(prefix="roster-instructions-") as work:
+        scripts = {}
+        for index, kind in enumerate(ID_KINDS):
+            scripts[kind] = os.path.join(work, f"inserts-{index}")
+            inserts_script(scripts[kind], kind, inserts)
+        cases = [(kind, name) for kind in ID_KINDS for name in PROGRAMS]
+        with ThreadPoolExecutor(len(cases)) as pool:
+            found = dict(zip(cases, pool.map(
+                lambda case: counts(os.path.join(build, PROGRAMS[case[1]]), scripts[case[0]], work),
+                cases)))
+    lines = [f"Counted by callgrind over whole runs of {inserts:,} inserts, a listing and choice "
+             "4, per student:", "",
+             "| IDs | program | instructions | mispredicted conditional branches |",
+             "|---|---|---:|---:|"]
+    for kind, name in cases:
+        instructions, mispredicted = found[(kind, name)]
+        lines.append(f"| {kind} | {name} | {instructions / inserts:.0f} | "
+                     f"{mispredicted / inserts:.2f} |")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default="build-prof")
+    parser.add_argument("--inserts", type=int, default=1_000_000)
+    args = parser.parse_args()
+    print(report(args.build, args.inserts))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,241 @@
+#include "scanner.hpp"
+
+#include "output_buffer.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// A terminal's user types a line at a time; a script's bytes come in pieces large enough that
+// the system calls cost next to nothing.
+constexpr std::size_t terminal_capacity = std::size_t{64} * 1024;
+constexpr std::size_t script_capacity = std::size_t{1} << 20;
+
+// The C locale's whitespace; a NUL byte separates words too, since an ID is a C string.
+constexpr struct blank_table {
+  bool blank[256] = {};
+  constexpr blank_table() {
+    for (unsigned char byte : {' ', '\t', '\n', '\v', '\f', '\r', '\0'}) {
+      blank[byte] = true;
+    }
+  }
+} blanks;
+
+bool is_blank(unsigned char byte) {
+  return blanks.blank[byte];
+}
+
+// Where the blanks starting at at end: at the next token, or at end.
+const unsigned char *blanks_end(const unsigned char *at, const unsigned char *end) {
+  while (at != end && is_blank(*at)) {
+    ++at;
+  }
+  return at;
+}
+
+bool is_digit(unsigned char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// Whether any of the eight bytes in bytes is below 0x21, the lowest byte that is never a blank:
+// the subtraction borrows into a byte's top bit exactly when the byte was smaller (bytes from
+// 0x80 up are masked out by ~bytes). Exact as a yes or no, which is all the scan asks.
+bool any_below_0x21(std::uint64_t bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  return ((bytes - ones * 0x21) & ~bytes & ones * 0x80) != 0;
+}
+
+// Where the word starting at at ends: at the first blank, or at end. Eight bytes at a time
+// while none of them can be a blank, then byte by byte.
+const unsigned char *word_end(const unsigned char *at, const unsigned char *end) {
+  for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+    std::memcpy(&eight, at, 8);
+    if (any_below_0x21(eight)) {
+      break;
+    }
+  }
+  while (at != end && !is_blank(*at)) {
+    ++at;
+  }
+  return at;
+}
+
+} // namespace
+
+scanner::scanner(int fd, output_buffer &output)
+    : fd_(fd), output_(output), capacity_(output.terminal() ? terminal_capacity : script_capacity),
+      buffer_(static_cast<unsigned char *>(std::malloc(capacity_))) {}
+
+scanner::~scanner() {
+  std::free(buffer_);
+}
+
+scanner::read_result scanner::read_number() {
+  token piece = next_token();
+  if (piece.start == piece.stop) {
+    return {without_token(), 0, 0};
+  }
+  const unsigned char *at = piece.start;
+  const bool negative = *at == '-';
+  if (negative || *at == '+') {
+    ++at;
+  }
+  if (at == piece.stop || !is_digit(*at)) {
+    skip_token(piece);
+    return {found::malformed, 0, 0};
+  }
+  // Past the largest 32-bit magnitude a number stops growing, however many digits follow.
+  constexpr std::uint64_t largest = std::uint64_t{1} << 31;
+  std::uint64_t magnitude = 0;
+  for (;;) {
+    for (; at != piece.stop && is_digit(*at); ++at) {
+      if (magnitude <= largest) {
+        magnitude = magnitude * 10 + (*at - '0');
+      }
+    }
+    if (at != piece.stop || !may_go_on(piece)) {
+      break;
+    }
+    consume(at);
+    piece = rest_of_token();
+    at = piece.start;
+  }
+  consume(at);
+  const std::uint64_t bound = negative ? largest : largest - 1;
+  const auto value = static_cast<std::int64_t>(magnitude < bound ? magnitude : bound);
+  return {found::token, static_cast<std::int32_t>(negative ? -value : value), 0};
+}
+
+scanner::read_result scanner::read_word(char *word, std::size_t capacity) {
+  const token piece = next_token();
+  const auto length = static_cast<std::size_t>(piece.stop - piece.start);
+  if (length == 0) {
+    return {without_token(), 0, 0};
+  }
+  if (length >= capacity) {
+    skip_token(piece);
+    return {found::malformed, 0, 0};
+  }
+  std::memcpy(word, piece.start, length);
+  word[length] = '\0';
+  consume(piece.stop);
+  return {found::token, 0, length};
+}
+
+void scanner::hand_back_unread() {
+  // On a pipe or a terminal this fails, and nothing is left to hand on anyway.
+  if (position_ != length_) {
+    lseek(fd_, -static_cast<off_t>(length_ - position_), SEEK_CUR);
+    position_ = length_;
+  }
+}
+
+// The next token after any blanks; empty when the input has no more.
+scanner::token scanner::next_token() {
+  return scan_token(true);
+}
+
+// The rest of a token that filled the buffer; empty when it ended just there.
+scanner::token scanner::rest_of_token() {
+  return scan_token(false);
+}
+
+// A script's tokens lie whole in the buffer nearly always, each with a blank after it: then this
+// is one pass over locals.
+scanner::token scanner::scan_token(bool skip_blanks) {
+  const unsigned char *start = buffer_ + position_;
+  const unsigned char *const end = buffer_ + length_;
+  if (skip_blanks) {
+    start = blanks_end(start, end);
+  }
+  const unsigned char *const stop = word_end(start, end);
+  if (stop != end) {
+    return {start, stop};
+  }
+  return scan_across_refills(start, skip_blanks);
+}
+
+// A token (or the blanks before it) that reaches the buffer's end, from start: the token is moved
+// to the front and the buffer refilled behind it, its bytes already scanned not scanned again,
+// until the token ends in the buffer, fills it, or no more input comes.
+scanner::token scanner::scan_across_refills(const unsigned char *start, bool skip_blanks) {
+  for (;;) {
+    position_ = static_cast<std::size_t>(start - buffer_);
+    const std::size_t scanned = length_ - position_;
+    if (scanned == capacity_ || !refill()) {
+      return {buffer_ + position_, buffer_ + length_};
+    }
+    const unsigned char *const end = buffer_ + length_;
+    start = skip_blanks ? blanks_end(buffer_, end) : buffer_;
+    const unsigned char *const stop = word_end(start + scanned, end);
+    if (stop != end) {
+      return {start, stop};
+    }
+  }
+}
+
+void scanner::consume(const unsigned char *stop) {
+  position_ = static_cast<std::size_t>(stop - buffer_);
+}
+
+// Consumes the rest of the token that piece begins.
+void scanner::skip_token(token piece) {
+  while (may_go_on(piece)) {
+    consume(piece.stop);
+    piece = rest_of_token();
+  }
+  consume(piece.stop);
+}
+
+scanner::found scanner::without_token() const {
+  return failed_ || output_.lost() ? found::failed : found::end;
+}
+
+bool scanner::input_waiting(int timeout_ms) const {
+  pollfd readable = {fd_, POLLIN, 0};
+  return poll(&readable, 1, timeout_ms) == 1 && (readable.revents & POLLIN) != 0;
+}
+
+// Moves the bytes not yet consumed to the front and reads more behind them; false when no more
+// will come.
+bool scanner::refill() {
+  if (drained_) {
+    return false;
+  }
+  const std::size_t kept = length_ - position_;
+  std::memmove(buffer_, buffer_ + position_, kept);
+  position_ = 0;
+  length_ = kept;
+  if (!input_waiting(0)) {
+    output_.flush();
+  }
+  while (!output_.lost()) {
+    ssize_t got = read(fd_, buffer_ + length_, capacity_ - length_);
+    if (got > 0) {
+      length_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      break;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    // An input left non-blocking by whoever started the program has not ended; it is waited on.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      input_waiting(-1);
+      continue;
+    }
+    failed_ = true;
+    read_error_ = errno;
+    break;
+  }
+  drained_ = true;
+  return false;
+}
