@@ -1,6 +1,7 @@
 // The roster's block pool on its own: blocks handed out and taken back, slabs as they grow and
 // when memory runs out, and what the checkers see.
 #include "roster/block_pool.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ADDRESS_SANITIZER 1
@@ -198,6 +202,27 @@ TEST(block_pool, a_build_that_checks_reaches_its_largest_slab_within_a_thousand_
   }
 }
 
+// Under valgrind (ROSTER_WRAPPER, as CI runs the console tests) a read of a block the pool has
+// not handed out yet, or has taken back, is an invalid read, as a read past the end of an
+// allocation or after its release would be.
+TEST(block_pool, under_valgrind_a_block_not_handed_out_cannot_be_read) {
+  const std::vector<std::string> wrapper = wrapper_words();
+  if (wrapper.empty() || wrapper[0].find("valgrind") == std::string::npos) {
+    GTEST_SKIP() << "only under valgrind (ROSTER_WRAPPER)";
+  }
+  finished probe = run_program({POOL_PROBE_PATH}, "", [] { dup2(STDOUT_FILENO, STDERR_FILENO); });
+  const std::size_t carved = probe.output.find("reading a block not yet carved\n");
+  const std::size_t released = probe.output.find("reading a released block\n");
+  const std::size_t done = probe.output.find("done\n");
+  ASSERT_TRUE(carved < released && released < done) << probe.output;
+  const std::string invalid = "Invalid read of size 1";
+  EXPECT_NE(probe.output.substr(carved, released - carved).find(invalid), std::string::npos)
+      << probe.output;
+  EXPECT_NE(probe.output.substr(released, done - released).find(invalid), std::string::npos)
+      << probe.output;
+  EXPECT_NE(probe.status, 0);
+}
+
 TEST(block_pool_death, a_block_never_released_ends_a_checked_build) {
   if (!checked_build) {
     GTEST_SKIP() << "only a checked build counts blocks at the end";
@@ -246,6 +271,45 @@ TEST(block_pool_death, a_release_of_more_than_was_handed_out_ends_a_checked_buil
         pool.release(block);
       },
       "roster: block pool: a block was released that was not handed out");
+#endif
+}
+
+// A slab smaller than the pool believes it (from a source that gives half of what it is asked
+// for): the first block past its end is refused before anyone can write into it.
+TEST(block_pool_death, a_block_past_the_end_of_its_slab_ends_a_checked_build) {
+  if (!checked_build) {
+    GTEST_SKIP() << "only a checked build checks where its blocks lie";
+  }
+  EXPECT_DEATH(
+      {
+        block_pool pool({4, 16}, [](std::size_t bytes) { return std::malloc(bytes / 2); });
+        pool.obtain();
+        pool.obtain();
+      },
+      "roster: block pool: a block handed out lies outside every slab");
+}
+
+// A write into a released block overwrites the link to the next free one: the block it now
+// leads to, inside a slab but not at a block's start, is refused when the pool hands it out.
+TEST(block_pool_death, a_released_block_written_into_ends_a_checked_build) {
+  if (!checked_build) {
+    GTEST_SKIP() << "only a checked build checks where its blocks lie";
+  }
+#if defined(TEST_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "AddressSanitizer stops the write first";
+#else
+  EXPECT_DEATH(
+      {
+        block_pool pool({4, 16}, std::malloc);
+        auto *kept = static_cast<unsigned char *>(pool.obtain());
+        void *released = pool.obtain();
+        pool.release(released);
+        unsigned char *inside_kept = kept + 1;
+        std::memcpy(released, &inside_kept, sizeof inside_kept);
+        pool.obtain();
+        pool.obtain();
+      },
+      "roster: block pool: a block handed out lies outside every slab");
 #endif
 }
 

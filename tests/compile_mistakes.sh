@@ -30,6 +30,8 @@ MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem or sentlist::li
 MISTAKE_NULL_MEMBER|a null one names none
 MISTAKE_VIRTUAL_BASE|the link lies in a virtual base of the record
 MISTAKE_NOT_DERIVED|the record must be the class that declares the link, or a class derived
+MISTAKE_VIEW_VIRTUAL_BASE|the link lies in a virtual base of the record
+MISTAKE_VIEW_NOT_DERIVED|the record must be the class that declares the link, or a class derived
 MISTAKE_MUTATE_CONST_LIST|discards qualifiers|not marked const
 MISTAKE_CONST_LIST_RECORD|read-only|const-qualified
 MISTAKE_CONST_ITERATOR_LINK|read-only|const-qualified

@@ -1,10 +1,12 @@
 // The list core: traversal, insertion, removal and whole-list operations, and their checks.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
+#include "support/list_links.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,24 +57,14 @@ void fill(arena &shared, const std::string &contents) {
   }
 }
 
-// The names in l, after checking every link of it in both directions and the sentinels' nulls.
+// The names in l, after checking every link of it; a broken link is written where it was found.
 std::string contents(list *l) {
-  if (l->head.prev != nullptr || l->tail.next != nullptr) {
-    return "<sentinel links>";
-  }
+  walked_links walked = walk_links(*l, 16);
   std::string names;
-  list_elem *e = &l->head;
-  while (e->next != &l->tail) {
-    if (e->next == nullptr || e->next->prev != e || names.size() > 16) {
-      return names + "<broken link>";
-    }
-    e = e->next;
+  for (const list_elem *e : walked.elements) {
     names += name_of(e);
   }
-  if (l->tail.prev != e) {
-    return names + "<tail.prev>";
-  }
-  return names;
+  return walked.broken.empty() ? names : names + "<" + walked.broken + ">";
 }
 
 std::string contents(arena &shared) {
@@ -388,6 +381,37 @@ TEST_F(list_test, assertion_flushes_a_program_own_buffer_first) {
   });
   EXPECT_EQ(child.status, 255);
   EXPECT_EQ(child.output, "stdio [own buffer] assertion `list != NULL' failed.");
+}
+
+// A message nobody can read still ends the process at once with its status: within a deadline
+// that a check writing for ever would miss (128 + SIGALRM then).
+TEST_F(list_test, a_check_whose_message_cannot_be_written_still_ends_with_255) {
+  struct unwritable {
+    const char *name;
+    void (*make)();
+  };
+  const unwritable cases[] = {
+      {"standard output closed", [] { close(STDOUT_FILENO); }},
+      {"its reader gone",
+       [] {
+         std::signal(SIGPIPE, SIG_IGN);
+         int ends[2];
+         ASSERT_EQ(pipe(ends), 0);
+         dup2(ends[1], STDOUT_FILENO);
+         close(ends[0]);
+         close(ends[1]);
+       }},
+  };
+  for (const unwritable &c : cases) {
+    SCOPED_TRACE(c.name);
+    finished child = run_in_child([&c] {
+      alarm(10);
+      c.make();
+      list_begin(nullptr);
+    });
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(child.output, "");
+  }
 }
 
 } // namespace

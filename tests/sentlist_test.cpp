@@ -3,6 +3,7 @@
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/keyed_items.hpp"
+#include "support/list_links.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,22 +73,10 @@ TEST(version, is_the_projects) {
   EXPECT_EQ(SENTLIST_VERSION_PATCH, EXPECTED_VERSION_PATCH);
 }
 
-// Every link of a C list both ways: each element's prev is the one before it and the walk from
-// the head reaches the tail. The number of elements, or -1 when a link is wrong.
+// The number of elements of a C list, or -1 when a link is wrong (support/list_links.hpp).
 long well_linked(const list &l) {
-  const list_elem *before = &l.head;
-  long count = 0;
-  if (l.head.prev != nullptr || l.tail.next != nullptr) {
-    return -1;
-  }
-  for (const list_elem *e = l.head.next; e != &l.tail; e = e->next) {
-    if (e == nullptr || e->prev != before || count > 100000) {
-      return -1;
-    }
-    before = e;
-    ++count;
-  }
-  return l.tail.prev == before ? count : -1;
+  walked_links walked = walk_links(l);
+  return walked.broken.empty() ? static_cast<long>(walked.elements.size()) : -1;
 }
 
 // ---- A range of records ----
@@ -165,6 +154,50 @@ TEST(view, a_record_can_be_in_two_lists_through_two_links) {
   }
   EXPECT_EQ(contents(by_elem), "1 2 3");
   EXPECT_EQ(contents(by_other), "3 2 1");
+}
+
+// A view of a C list that other code owns changes it through its own members, each of which
+// must reach the C list it shows (its links checked both ways), the other list's too.
+TEST(view, splices_reverses_and_merges_the_c_lists_it_shows) {
+  struct change {
+    const char *name;
+    void (*apply)(item_view to, item_view from);
+    const char *to;
+    const char *from;
+  };
+  const change cases[] = {
+      {"splice all of another",
+       [](item_view to, item_view from) { to.splice(std::next(to.begin()), from); }, "1 4b 7 9 4",
+       ""},
+      {"splice a run of another",
+       [](item_view to, item_view from) {
+         to.splice(to.end(), from, from.begin(), std::prev(from.end()));
+       },
+       "1 4 4b 7", "9"},
+      {"splice a run, its list unnamed",
+       [](item_view to, item_view from) {
+         to.splice(to.begin(), std::next(from.begin()), from.end());
+       },
+       "7 9 1 4", "4b"},
+      {"splice one record of another",
+       [](item_view to, item_view from) { to.splice(to.begin(), from, std::next(from.begin())); },
+       "7 1 4", "4b 9"},
+      {"reverse", [](item_view to, item_view) { to.reverse(); }, "4 1", "4b 7 9"},
+      {"merge, stably",
+       [](item_view to, item_view from) {
+         to.merge(from, [](const item &a, const item &b) { return a.key < b.key; });
+       },
+       "1 4 4b 7 9", ""},
+  };
+  for (const change &c : cases) {
+    SCOPED_TRACE(c.name);
+    item_pool made;
+    list *to = made.make("1 4");
+    list *from = made.make("4b 7 9");
+    c.apply(item_view(*to), item_view(*from));
+    EXPECT_EQ(contents(to), c.to);
+    EXPECT_EQ(contents(from), c.from);
+  }
 }
 
 // ---- Misuse still ends the process with the library's message ----
@@ -911,6 +944,9 @@ TEST(list_of, sorts_and_removes_duplicates_by_the_records_own_operators) {
   EXPECT_EQ(contents(l), "1a 1b 2a 3a 3b 3c 3d");
   l.unique();
   EXPECT_EQ(contents(l), "1a 2a 3a");
+  entries &empty = made.make("");
+  empty.unique();
+  EXPECT_TRUE(empty.empty());
 }
 
 // unique takes an equivalence, as std::list::unique does; unique_by_less a strict ordering.

@@ -2,6 +2,7 @@
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/keyed_items.hpp"
+#include "support/list_links.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,14 @@ struct sample {
     }
   }
 
-  // (key, original position) in list order, after checking every link both ways.
-  std::vector<std::pair<int, int>> contents() {
+  // (key, original position) in list order, after checking every link.
+  std::vector<std::pair<int, int>> contents() const {
+    walked_links walked = walk_links(l, items.size());
+    EXPECT_EQ(walked.broken, "");
     std::vector<std::pair<int, int>> found;
-    EXPECT_EQ(l.head.prev, nullptr);
-    EXPECT_EQ(l.tail.next, nullptr);
-    for (list_elem *e = &l.head; e->next != &l.tail; e = e->next) {
-      EXPECT_EQ(e->next->prev, e);
-      if (e->next->prev != e || found.size() > items.size()) {
-        break;
-      }
-      found.emplace_back(item_of(e->next).key, item_of(e->next).position);
+    for (const list_elem *e : walked.elements) {
+      found.emplace_back(item_of(e).key, item_of(e).position);
     }
-    EXPECT_EQ(l.tail.prev, found.empty() ? &l.head : &items[found.back().second].elem);
     return found;
   }
 
@@ -144,8 +140,12 @@ TEST(sort, argument_checks_come_first) {
   expected_aux = &count;
   expect_assertion([&] { list_sort(nullptr, by_key, &count); }, "list != NULL");
   expect_assertion([&] { list_sort(nullptr, nullptr, &count); }, "list != NULL");
-  sample s({2, 1});
-  expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+  // Checked on every list, even one with nothing to sort.
+  for (const std::vector<int> &keys : {std::vector<int>{}, {7}, {2, 1}}) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    sample s(keys);
+    expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+  }
 }
 
 // A predicate that answers true for equal keys must end, and with the result check whenever

@@ -48,6 +48,10 @@ int main() {
   sentlist::list_of<&listed::link, shape> shapes;
 #elif defined(MISTAKE_NOT_DERIVED)
   sentlist::list_of<&listed::link, item> shapes;
+#elif defined(MISTAKE_VIEW_VIRTUAL_BASE)
+  sentlist::view<&listed::link, shape> shapes(a);
+#elif defined(MISTAKE_VIEW_NOT_DERIVED)
+  sentlist::view<&listed::link, item> shapes(a);
 #elif defined(MISTAKE_MUTATE_CONST_LIST)
   const sentlist::list_of<&item::elem> &seen = items;
   seen.push_back(one);

@@ -6,6 +6,7 @@
 #define TESTS_SUPPORT_KEYED_ITEMS_HPP
 
 #include "list/sentlist.hpp"
+#include "support/list_links.hpp"
 
 #include <gtest/gtest.h>
 
@@ -127,15 +128,14 @@ std::string contents(const Range &range) {
   return words;
 }
 
-// The items of l as written, after checking its links in both directions.
+// The items of l as written, after checking its links.
 inline std::string contents(list *l) {
+  walked_links walked = walk_links(*l);
+  EXPECT_EQ(walked.broken, "");
   std::string words;
-  for (list_elem *e = list_begin(l); e != list_end(l); e = list_next(e)) {
-    EXPECT_EQ(e->next->prev, e);
+  for (const list_elem *e : walked.elements) {
     words += (words.empty() ? "" : " ") + written(e);
   }
-  EXPECT_EQ(l->head.prev, nullptr);
-  EXPECT_EQ(l->tail.next, nullptr);
   return words;
 }
 

@@ -5,6 +5,7 @@
 #define TESTS_LIST_MODEL_HPP
 
 #include "list/sentlist.hpp"
+#include "support/list_links.hpp"
 
 #include <algorithm>
 #include <array>
@@ -319,24 +320,19 @@ private:
     return {};
   }
 
-  // Every list against the model: contents, both link directions, the sentinels' nulls.
+  // Every list against the model: its links, then its contents.
   std::string check() {
     for (std::size_t which = 0; which < list_count; ++which) {
-      list &l = lists_[which];
-      const std::vector<int> &ids = model_[which];
-      if (l.head.prev != nullptr || l.tail.next != nullptr) {
-        return "a sentinel's outer link is not null";
+      walked_links walked = walk_links(lists_[which], record_count);
+      if (!walked.broken.empty()) {
+        return "list " + std::to_string(which) + ": " + walked.broken;
       }
-      list_elem *e = &l.head;
-      for (int id : ids) {
-        list_elem *next = e->next;
-        if (next == nullptr || next == &l.tail || next->prev != e || record_of(next).id != id) {
-          return "list " + std::to_string(which) + " differs from the model";
-        }
-        e = next;
+      std::vector<int> ids;
+      for (const list_elem *e : walked.elements) {
+        ids.push_back(record_of(e).id);
       }
-      if (e->next != &l.tail || l.tail.prev != e) {
-        return "list " + std::to_string(which) + " is longer than the model";
+      if (ids != model_[which]) {
+        return "list " + std::to_string(which) + " differs from the model";
       }
     }
     return {};

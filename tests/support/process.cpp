@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,14 @@ void fail(const char *what) {
   std::abort();
 }
 
+// In a child just forked from parent: the child ends when the parent does, so that a test ended
+// from outside (ctest's timeout) takes its programs with it rather than leave them running.
+void end_with(pid_t parent) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+    _exit(127);
+  }
+}
+
 } // namespace
 
 finished run_in_child(const std::function<void()> &body) {
@@ -37,11 +46,13 @@ finished run_in_child(const std::function<void()> &body) {
     fail("pipe");
   }
   std::fflush(stdout);
+  pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     fail("fork");
   }
   if (child == 0) {
+    end_with(parent);
     close(pipe_ends[0]);
     dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[1]);
@@ -91,11 +102,13 @@ int start_program(const std::vector<std::string> &command, int input, int output
   }
   argv.push_back(nullptr);
 
+  pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     fail("fork");
   }
   if (child == 0) {
+    end_with(parent);
     std::signal(SIGPIPE, SIG_DFL);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);

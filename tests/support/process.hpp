@@ -11,6 +11,9 @@ struct finished {
   std::string output; // everything written to standard output
 };
 
+// Every child below ends with the process that started it: a test ended from outside (by
+// ctest's timeout) leaves none of them running.
+
 // Runs body in a forked child whose standard output is captured; a body that returns ends
 // the child with status 0.
 finished run_in_child(const std::function<void()> &body);
