@@ -709,11 +709,11 @@ private:
   ::list *list_;
   Less &less_;
   list_elem *unscanned_;
-  run runs_[max_runs];
-  std::size_t height_ = 0;
   list_elem *extending_[min_run];
   std::size_t extending_count_ = 0;
   bool finished_ = false;
+  run runs_[max_runs];
+  std::size_t height_ = 0;
 };
 
 // Sorts list as list_sort_fast does, with less (a, b) on two elements.
