@@ -224,7 +224,7 @@ void list_sort(list *list, list_less_cb *less, void *aux) {
 void list_sort_fast(list *list, list_less_cb *less, void *aux) {
   SENTLIST_ASSERT(list != nullptr, "list != NULL");
   SENTLIST_ASSERT(less != nullptr, "less != NULL");
-  sentlist_detail::sort_naturally(
+  sentlist_detail::sort_naturally<false>(
       list, [less, aux](const list_elem *a, const list_elem *b) { return less(a, b, aux); });
 }
 

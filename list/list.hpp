@@ -249,8 +249,8 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // Costs: a list that is one run (non-descending, or strictly descending and then reversed)
 // costs exactly n - 1 calls of less and one walk; that walk is the check. Otherwise O(n log n)
 // calls, at most about n log2 (n) + n on random order, fewer the fewer and longer its runs
-// (about n times the entropy of the run lengths), and two walks more. A predicate that throws
-// (C++) leaves every element in the list exactly once, in an unspecified order.
+// (about n times the entropy of the run lengths), and two walks more. less must not throw: the
+// list is in pieces while it runs (the C++ layer's sort, the same algorithm, puts them back).
 SENTLIST_API void list_sort_fast(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 
 // ---- Ordered insertion, duplicates and extremes ----
@@ -407,9 +407,10 @@ inline void check(bool condition, const char *text) {
 // While it runs, the list is in pieces: the runs on the stack, each a chain of next links ending
 // in null, the short run being extended, in an array, and the elements not yet scanned, from
 // unscanned_ on, with their own links still. Only the final walk sets the prev links. Should
-// less throw, the destructor chains every piece back into the list, so that each element is in
-// it exactly once.
-template <typename Less>
+// less throw, and Relinks is true, the destructor chains every piece back into the list, so that
+// each element is in it exactly once. The library's instance has nothing to undo, and so no
+// unwinding code: a C program links it without the C++ runtime.
+template <typename Less, bool Relinks>
 class natural_merge_sort {
 public:
   natural_merge_sort(::list *list, Less &less) noexcept
@@ -418,8 +419,10 @@ public:
   natural_merge_sort &operator=(const natural_merge_sort &) = delete;
 
   ~natural_merge_sort() {
-    if (!finished_) {
-      relink_the_pieces();
+    if constexpr (Relinks) {
+      if (!finished_) {
+        relink_the_pieces();
+      }
     }
   }
 
@@ -594,7 +597,7 @@ private:
     bool done = false;
 
     ~merge_in_progress() {
-      if (!done) {
+      if (Relinks && !done) {
         *link = left;
         sort.runs_[at].last->next = right;
         sort.runs_[at].first = merged_first;
@@ -716,10 +719,11 @@ private:
   std::size_t height_ = 0;
 };
 
-// Sorts list as list_sort_fast does, with less (a, b) on two elements.
-template <typename Less>
+// Sorts list as list_sort_fast does, with less (a, b) on two elements; with Relinks, a throw
+// from less leaves every element in the list.
+template <bool Relinks, typename Less>
 void sort_naturally(::list *list, Less &&less) {
-  natural_merge_sort<std::remove_reference_t<Less>> sort(list, less);
+  natural_merge_sort<std::remove_reference_t<Less>, Relinks> sort(list, less);
   sort.sort();
 }
 

@@ -428,7 +428,7 @@ struct operations {
   // list_sort_fast's algorithm with less inlined.
   template <typename Less>
   static void sort(::list *list, Less &less) {
-    sentlist_detail::sort_naturally(list, [&less](const list_elem *a, const list_elem *b) {
+    sentlist_detail::sort_naturally<true>(list, [&less](const list_elem *a, const list_elem *b) {
       return less(*record_of<Member, Record>(a), *record_of<Member, Record>(b));
     });
   }
