@@ -449,10 +449,14 @@ public:
       }
       found = scan(unscanned_);
     }
-    while (height_ > 1) {
-      merge_at(height_ - 2);
+    if (height_ == 1) {
+      link_back_and_check();
+    } else {
+      while (height_ > 2) {
+        merge_at<false>(height_ - 2);
+      }
+      merge_at<true>(0);
     }
-    link_back_and_check();
     finished_ = true;
   }
 
@@ -581,7 +585,7 @@ private:
     while (height_ >= 3 &&
            no_longer(runs_[height_ - 3].length,
                      runs_[height_ - 2].length | runs_[height_ - 1].length)) {
-      merge_at(height_ - 3);
+      merge_at<false>(height_ - 3);
     }
   }
 
@@ -608,6 +612,10 @@ private:
   };
 
   // Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first.
+  // The last merge, of the only two runs left, is Final: it puts the merged run back between
+  // the sentinels, sets the prev links as it takes each element, and checks each against the
+  // one before it, while both are at hand, rather than in a walk of its own afterwards.
+  template <bool Final>
   void merge_at(std::size_t at) {
     run &a = runs_[at];
     const run &b = runs_[at + 1];
@@ -616,31 +624,51 @@ private:
     list_elem *left = a.first;
     list_elem *right = b.first;
     list_elem *last = nullptr;
+    list_elem *rest = nullptr; // what is left of one run when the other is used up
+    list_elem *taken_before = &list_->head;
+    bool sorted = true;
     merge_in_progress in_progress{*this, at, merged_first, link, left, right};
+    auto take = [&](list_elem *taken) {
+      *link = taken;
+      link = &taken->next;
+      if constexpr (Final) {
+        taken->prev = taken_before;
+        if (taken_before != &list_->head) {
+          sorted = !less_(taken, taken_before) && sorted;
+        }
+        taken_before = taken;
+      }
+    };
+    // The element taken is chosen without a branch: on random keys the choice is a coin toss
+    // that no branch predictor guesses.
     for (;;) {
-      if (less_(right, left)) {
-        *link = right;
-        link = &right->next;
-        right = right->next;
-        if (right == nullptr) {
-          *link = left;
-          last = a.last;
-          break;
-        }
-      } else {
-        *link = left;
-        link = &left->next;
-        left = left->next;
-        if (left == nullptr) {
-          *link = right;
-          last = b.last;
-          break;
-        }
+      const bool right_first = less_(right, left);
+      list_elem *taken = right_first ? right : left;
+      list_elem *after = taken->next;
+      right = right_first ? after : right;
+      left = right_first ? left : after;
+      take(taken);
+      if (after == nullptr) {
+        rest = right_first ? left : right;
+        last = right_first ? a.last : b.last;
+        break;
       }
     }
+    *link = rest;
     in_progress.done = true;
     a = {merged_first, last, a.length + b.length};
     remove_run(at + 1);
+    if constexpr (Final) {
+      for (; rest != nullptr; rest = rest->next) {
+        rest->prev = taken_before;
+        sorted = !less_(rest, taken_before) && sorted;
+        taken_before = rest;
+      }
+      list_->head.next = merged_first;
+      last->next = &list_->tail;
+      list_->tail.prev = last;
+      check(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
+    }
   }
 
   void remove_run(std::size_t at) noexcept {
