@@ -17,8 +17,8 @@
 namespace {
 
 const std::size_t lengths[] = {100000, 1000000};
-const key_order orders[] = {key_order::random,       key_order::sorted,
-                            key_order::reversed,     key_order::one_percent_swapped,
+const key_order orders[] = {key_order::random,         key_order::sorted,
+                            key_order::reversed,       key_order::one_percent_swapped,
                             key_order::sixteen_values, key_order::organ_pipe,
                             key_order::runs_of_100};
 
@@ -93,6 +93,25 @@ void our_sort(benchmark::State &state, ours which, key_order order, std::size_t 
   state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 
+// Sorts once counting the calls of less, then times the sorts, each of the list relinked in its
+// shuffled order (untimed); returns the calls. sort (less) sorts by less on two Records.
+template <typename Record, typename Relink, typename Sort>
+std::uint64_t count_then_time(benchmark::State &state, Relink relink, Sort sort) {
+  std::uint64_t calls = 0;
+  relink();
+  sort([&calls](const Record &a, const Record &b) {
+    ++calls;
+    return a.key < b.key;
+  });
+  for (auto _ : state) {
+    state.PauseTiming();
+    relink();
+    state.ResumeTiming();
+    sort([](const Record &a, const Record &b) { return a.key < b.key; });
+  }
+  return calls;
+}
+
 template <typename Key>
 struct entry {
   Key key;
@@ -113,22 +132,14 @@ void standard_sort(benchmark::State &state, key_order order, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     *nodes[i] = {key_from<Key>(keys[i]), static_cast<int>(i)};
   }
-  auto relink = [&] {
-    for (auto node : nodes) {
-      l.splice(l.end(), l, node);
-    }
-  };
-  std::uint64_t calls = 0;
-  l.sort([&calls](const entry<Key> &a, const entry<Key> &b) {
-    ++calls;
-    return a.key < b.key;
-  });
-  for (auto _ : state) {
-    state.PauseTiming();
-    relink();
-    state.ResumeTiming();
-    l.sort([](const entry<Key> &a, const entry<Key> &b) { return a.key < b.key; });
-  }
+  const std::uint64_t calls = count_then_time<entry<Key>>(
+      state,
+      [&] {
+        for (auto node : nodes) {
+          l.splice(l.end(), l, node);
+        }
+      },
+      [&l](auto less) { l.sort(less); });
   std::vector<std::pair<Key, int>> found;
   for (const entry<Key> &e : l) {
     found.emplace_back(e.key, e.position);
@@ -163,24 +174,15 @@ void boost_intrusive_sort(benchmark::State &state, key_order order, std::size_t 
     records[i]->position = static_cast<int>(i);
   }
   boost_peer::list<boost_record<Key>, boost_peer::safe_hook, &boost_record<Key>::hook> l;
-  auto relink = [&] {
-    l.clear();
-    for (boost_record<Key> *r : records) {
-      l.push_back(*r);
-    }
-  };
-  relink();
-  std::uint64_t calls = 0;
-  l.sort([&calls](const boost_record<Key> &a, const boost_record<Key> &b) {
-    ++calls;
-    return a.key < b.key;
-  });
-  for (auto _ : state) {
-    state.PauseTiming();
-    relink();
-    state.ResumeTiming();
-    l.sort([](const boost_record<Key> &a, const boost_record<Key> &b) { return a.key < b.key; });
-  }
+  const std::uint64_t calls = count_then_time<boost_record<Key>>(
+      state,
+      [&] {
+        l.clear();
+        for (boost_record<Key> *r : records) {
+          l.push_back(*r);
+        }
+      },
+      [&l](auto less) { l.sort(less); });
   std::vector<std::pair<Key, int>> found;
   for (const boost_record<Key> &r : l) {
     found.emplace_back(r.key, r.position);

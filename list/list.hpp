@@ -242,15 +242,20 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // descending one reversed (only strictly, so that equal elements keep their order); a run
 // shorter than 16 is made 16 long by binary insertion of the elements after it. The runs are
 // merged as adaptive ShiversSort merges them, which keeps the merges balanced, over the next
-// links alone; one final walk then sets the prev links and checks the result,
-// "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is not a
-// strict ordering ends the process rather than leave a wrong order. Never allocates, copies or
-// recurses; a fixed amount of memory on the stack.
-// Costs: a list that is one run (non-descending, or strictly descending and then reversed)
-// costs exactly n - 1 calls of less and one walk; that walk is the check. Otherwise O(n log n)
-// calls, at most about n log2 (n) + n on random order, fewer the fewer and longer its runs
-// (about n times the entropy of the run lengths), and two walks more. less must not throw: the
-// list is in pieces while it runs (the C++ layer's sort, the same algorithm, puts them back).
+// links alone, and on a tie the earlier element goes first. The last merge puts the list back:
+// it sets the prev links as it goes and checks the result, each element against the one before
+// it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is
+// not a strict ordering ends the process rather than leave a wrong order. A list that is one
+// run by less's answers (non-descending, or strictly descending, then reversed) is checked by
+// its scan alone, and a predicate that calls equal elements less (so that they form one
+// descending run) goes undetected there. Never allocates, copies or recurses; a fixed amount
+// of memory on the stack (a run stack of one entry per bit of a size_t, which no length that
+// fits in memory can fill).
+// Costs: a list that is one run costs exactly n - 1 calls of less and one walk (two when it is
+// reversed). Otherwise O(n log n) calls, fewer the fewer and longer its runs (about n times the
+// entropy of the run lengths): on random order about n log2 (n), the check's n - 1 included,
+// and two walks more. less must not throw: the list is in pieces while the sort runs (the C++
+// layer's sort, the same algorithm, puts them back).
 SENTLIST_API void list_sort_fast(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 
 // ---- Ordered insertion, duplicates and extremes ----
@@ -406,7 +411,7 @@ inline void check(bool condition, const char *text) {
 //
 // While it runs, the list is in pieces: the runs on the stack, each a chain of next links ending
 // in null, the short run being extended, in an array, and the elements not yet scanned, from
-// unscanned_ on, with their own links still. Only the final walk sets the prev links. Should
+// unscanned_ on, with their own links still. Only the last merge sets the prev links. Should
 // less throw, and Relinks is true, the destructor chains every piece back into the list, so that
 // each element is in it exactly once. The library's instance has nothing to undo, and so no
 // unwinding code: a C program links it without the C++ runtime.
@@ -582,9 +587,8 @@ private:
   // while the third is no longer (in floor (log2 (length))) than the longer of the top two.
   void push(const run &taken) {
     runs_[height_++] = taken;
-    while (height_ >= 3 &&
-           no_longer(runs_[height_ - 3].length,
-                     runs_[height_ - 2].length | runs_[height_ - 1].length)) {
+    while (height_ >= 3 && no_longer(runs_[height_ - 3].length,
+                                     runs_[height_ - 2].length | runs_[height_ - 1].length)) {
       merge_at<false>(height_ - 3);
     }
   }
@@ -678,7 +682,8 @@ private:
     --height_;
   }
 
-  // The one run left, back between the sentinels with its prev links set, checked on the way.
+  // A list short enough to be one extended run: back between the sentinels with its prev links
+  // set, checked on the way.
   void link_back_and_check() {
     list_elem *before = runs_[0].first;
     list_->head.next = before;

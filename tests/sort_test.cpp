@@ -265,8 +265,13 @@ std::vector<int> runs_of(const std::vector<std::size_t> &lengths, bool descendin
 TEST(sort_fast, matches_a_stable_sort_over_shapes_and_sizes) {
   std::mt19937 random(20261225);
   const std::size_t lengths[] = {0, 1, 2, 3, 4, 15, 16, 17, 31, 32, 33, 100, 1000, 4097, 100000};
-  const char *const shapes[] = {"random",     "few distinct", "ascending", "descending", "equal",
-                                "organ pipe", "descending in equal pairs"};
+  const char *const shapes[] = {"random",
+                                "few distinct",
+                                "ascending",
+                                "descending",
+                                "equal",
+                                "organ pipe",
+                                "descending in equal pairs"};
   for (std::size_t length : lengths) {
     for (const char *shape : shapes) {
       SCOPED_TRACE(std::string(shape) + ", " + std::to_string(length) + " elements");
