@@ -481,13 +481,17 @@ private:
 
   static constexpr std::size_t min_run = 16;
 
-  // The run stack's bound. After each push the merges leave the stack R0 ... Rh-1 (bottom to
-  // top) with floor (log2 (length)) strictly decreasing from R0 to Rh-2: the merge loop ends
-  // only when the third from the top is longer in that sense than both above it, and below
-  // there nothing changed. So when a run is pushed onto h runs, R0 ... Rh-2 hold at least
-  // 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and the new run one each at least, and
-  // n > 2^(h-1): the stack, h + 1 high, is below log2 (n) + 2. An element takes two pointers,
-  // at least 8 bytes, so n < 2^(bits - 3) for the bits of a size_t, and h + 1 < bits - 1.
+  // The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
+  // floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
+  // decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
+  // for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
+  // third and second from the top replaces them by one run, and again only the pair of that run
+  // and the one below it is new; and the loop stops only when the third from the top has a
+  // greater l than the second (and the top), which is that pair. So when a run is pushed onto
+  // h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
+  // the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
+  // log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
+  // bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
   static constexpr std::size_t max_runs = sizeof(std::size_t) * 8;
 
   // Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
