@@ -1,134 +1,237 @@
-// list_sort against std::list::sort and Boost.Intrusive's list::sort on the same keys, all with
-// shuffled node addresses.
+// The two sorts of the C interface and the C++ layer's sort against std::list::sort and
+// Boost.Intrusive's list::sort on the same keys (int, and 16-byte texts), all with shuffled node
+// addresses. Each reports its calls of less per element; every result is checked sorted and
+// stable, and a wrong one fails the run.
 #include "bench_support.hpp"
 #include "sort_keys.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const std::size_t lengths[] = {1000, 100000, 1000000};
-const key_order orders[] = {key_order::random,       key_order::sorted,
-                            key_order::reversed,     key_order::sixteen_values,
-                            key_order::sixteen_runs, key_order::one_percent_swapped};
+const std::size_t lengths[] = {100000, 1000000};
+const key_order orders[] = {key_order::random,         key_order::sorted,
+                            key_order::reversed,       key_order::one_percent_swapped,
+                            key_order::sixteen_values, key_order::organ_pipe,
+                            key_order::runs_of_100};
 
-// Whether a sorted list, read as its keys in order, holds the keys it was given in order.
-template <typename Keys>
-bool sorted_from(const Keys &sorted, std::vector<int> keys) {
-  std::sort(keys.begin(), keys.end());
-  return std::equal(sorted.begin(), sorted.end(), keys.begin(), keys.end());
+// A result, as (key, original position) in list order: every position once, keys in order and
+// equal keys in their original order.
+template <typename Key>
+void expect_sorted_and_stable(const std::vector<std::pair<Key, int>> &found, std::size_t n,
+                              const std::string &what) {
+  std::vector<bool> seen(n, false);
+  bool right = found.size() == n;
+  for (std::size_t i = 0; right && i < found.size(); ++i) {
+    const auto position = static_cast<std::size_t>(found[i].second);
+    right = position < n && !seen[position];
+    if (right) {
+      seen[position] = true;
+    }
+    if (right && i > 0) {
+      const auto &before = found[i - 1];
+      right = !(found[i].first < before.first) &&
+              (before.first < found[i].first || before.second < found[i].second);
+    }
+  }
+  expect_result(right, (what + ": sorted and stable").c_str());
 }
 
+enum class ours { list_sort, list_sort_fast, layer };
+
+template <typename Key>
 bool counting_by_key(const list_elem *a, const list_elem *b, void *aux) {
   ++*static_cast<std::uint64_t *>(aux);
-  return by_key(a, b, nullptr);
+  return by_key<Key>(a, b, nullptr);
 }
 
-void intrusive_sort(benchmark::State &state, key_order order, std::size_t n) {
+template <typename Key>
+void sort_ours(ours which, list *l, list_less_cb *less, std::uint64_t *calls) {
+  switch (which) {
+  case ours::list_sort:
+    list_sort(l, less, calls);
+    break;
+  case ours::list_sort_fast:
+    list_sort_fast(l, less, calls);
+    break;
+  case ours::layer:
+    sentlist::view<&keyed_record<Key>::elem>(*l).sort(
+        [calls](const keyed_record<Key> &a, const keyed_record<Key> &b) {
+          if (calls != nullptr) {
+            ++*calls;
+          }
+          return a.key < b.key;
+        });
+    break;
+  }
+}
+
+template <typename Key>
+void our_sort(benchmark::State &state, ours which, key_order order, std::size_t n) {
   std::mt19937 random(1);
-  std::vector<int> keys = make_keys(order, n, random);
-  shuffled_records records(keys, random);
+  shuffled_records<Key> records(make_keys(order, n, random), random);
   std::uint64_t calls = 0;
-  list_sort(&records.l, counting_by_key, &calls);
+  sort_ours<Key>(which, &records.l, counting_by_key<Key>, &calls);
   for (auto _ : state) {
     state.PauseTiming();
     records.relink();
     state.ResumeTiming();
-    list_sort(&records.l, by_key, nullptr);
+    sort_ours<Key>(which, &records.l, by_key<Key>, nullptr);
   }
-  std::vector<int> sorted;
+  std::vector<std::pair<Key, int>> found;
   for (list_elem *e = list_begin(&records.l); e != list_end(&records.l); e = list_next(e)) {
-    sorted.push_back(record_of(e).key);
+    found.emplace_back(record_of<Key>(e).key, record_of<Key>(e).position);
   }
-  expect_result(sorted_from(sorted, keys), "list_sort: the sorted keys");
+  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
   state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 
+// Sorts once counting the calls of less, then times the sorts, each of the list relinked in its
+// shuffled order (untimed); returns the calls. sort (less) sorts by less on two Records.
+template <typename Record, typename Relink, typename Sort>
+std::uint64_t count_then_time(benchmark::State &state, Relink relink, Sort sort) {
+  std::uint64_t calls = 0;
+  relink();
+  sort([&calls](const Record &a, const Record &b) {
+    ++calls;
+    return a.key < b.key;
+  });
+  for (auto _ : state) {
+    state.PauseTiming();
+    relink();
+    state.ResumeTiming();
+    sort([](const Record &a, const Record &b) { return a.key < b.key; });
+  }
+  return calls;
+}
+
+template <typename Key>
+struct entry {
+  Key key;
+  int position;
+};
+
+template <typename Key>
 void standard_sort(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
   std::vector<int> keys = make_keys(order, n, random);
   // Nodes allocated one after another, then linked in random order of their addresses.
-  std::list<int> l(n);
-  std::vector<std::list<int>::iterator> nodes;
+  std::list<entry<Key>> l(n);
+  std::vector<typename std::list<entry<Key>>::iterator> nodes;
   for (auto it = l.begin(); it != l.end(); ++it) {
     nodes.push_back(it);
   }
   std::shuffle(nodes.begin(), nodes.end(), random);
   for (std::size_t i = 0; i < n; ++i) {
-    *nodes[i] = keys[i];
+    *nodes[i] = {key_from<Key>(keys[i]), static_cast<int>(i)};
   }
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (auto node : nodes) {
-      l.splice(l.end(), l, node);
-    }
-    state.ResumeTiming();
-    l.sort();
+  const std::uint64_t calls = count_then_time<entry<Key>>(
+      state,
+      [&] {
+        for (auto node : nodes) {
+          l.splice(l.end(), l, node);
+        }
+      },
+      [&l](auto less) { l.sort(less); });
+  std::vector<std::pair<Key, int>> found;
+  for (const entry<Key> &e : l) {
+    found.emplace_back(e.key, e.position);
   }
-  expect_result(sorted_from(l, keys), "std::list::sort: the sorted keys");
+  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
+  state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 
 #ifdef SENTLIST_BENCH_BOOST
 // Boost.Intrusive's list with its default (safe) member hook.
+template <typename Key>
 struct boost_record {
-  int key;
+  Key key;
+  int position;
   boost_peer::safe_hook hook;
 };
 
+template <typename Key>
 void boost_intrusive_sort(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
   std::vector<int> keys = make_keys(order, n, random);
-  // Records allocated one by one and linked in random order of their addresses, as for list_sort.
-  std::vector<std::unique_ptr<boost_record>> owned;
-  std::vector<boost_record *> records;
+  // Records allocated one by one and linked in random order of their addresses, as for ours.
+  std::vector<std::unique_ptr<boost_record<Key>>> owned;
+  std::vector<boost_record<Key> *> records;
   for (std::size_t i = 0; i < n; ++i) {
-    owned.push_back(std::make_unique<boost_record>());
+    owned.push_back(std::make_unique<boost_record<Key>>());
     records.push_back(owned.back().get());
   }
   std::shuffle(records.begin(), records.end(), random);
   for (std::size_t i = 0; i < n; ++i) {
-    records[i]->key = keys[i];
+    records[i]->key = key_from<Key>(keys[i]);
+    records[i]->position = static_cast<int>(i);
   }
-  boost_peer::list<boost_record, boost_peer::safe_hook, &boost_record::hook> l;
-  for (auto _ : state) {
-    state.PauseTiming();
-    l.clear();
-    for (boost_record *r : records) {
-      l.push_back(*r);
-    }
-    state.ResumeTiming();
-    l.sort([](const boost_record &a, const boost_record &b) { return a.key < b.key; });
+  boost_peer::list<boost_record<Key>, boost_peer::safe_hook, &boost_record<Key>::hook> l;
+  const std::uint64_t calls = count_then_time<boost_record<Key>>(
+      state,
+      [&] {
+        l.clear();
+        for (boost_record<Key> *r : records) {
+          l.push_back(*r);
+        }
+      },
+      [&l](auto less) { l.sort(less); });
+  std::vector<std::pair<Key, int>> found;
+  for (const boost_record<Key> &r : l) {
+    found.emplace_back(r.key, r.position);
   }
-  std::vector<int> sorted;
-  for (const boost_record &r : l) {
-    sorted.push_back(r.key);
-  }
-  expect_result(sorted_from(sorted, keys), "boost::intrusive::list::sort: the sorted keys");
+  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
+  state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 #endif
 
-int register_all() {
+// A sort's figures are steady after a few sorts of a long list: few iterations, so that the
+// whole table fits one run on one core; repetitions give the medians.
+template <typename Key>
+void register_for(const char *key_name) {
   for (key_order order : orders) {
     for (std::size_t n : lengths) {
-      std::string suffix = std::string(name_of(order)) + "/" + std::to_string(n);
-      benchmark::RegisterBenchmark(("list_sort/" + suffix).c_str(), intrusive_sort, order, n)
-          ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("std_list_sort/" + suffix).c_str(), standard_sort, order, n)
-          ->Unit(benchmark::kMicrosecond);
+      const std::string suffix =
+          std::string(key_name) + "/" + name_of(order) + "/" + std::to_string(n);
+      const benchmark::IterationCount iterations = n >= 1000000 ? 1 : 10;
+      const std::pair<const char *, ours> mine[] = {{"list_sort", ours::list_sort},
+                                                    {"list_sort_fast", ours::list_sort_fast},
+                                                    {"sentlist_sort", ours::layer}};
+      for (const auto &[name, which] : mine) {
+        // list_sort's many passes take seconds a sort at a million records: left to the shorter
+        // lists, where its figures are already far from the others'.
+        if (which == ours::list_sort && n >= 1000000) {
+          continue;
+        }
+        benchmark::RegisterBenchmark((std::string(name) + "/" + suffix).c_str(), our_sort<Key>,
+                                     which, order, n)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(iterations);
+      }
+      benchmark::RegisterBenchmark(("std_list_sort/" + suffix).c_str(), standard_sort<Key>, order,
+                                   n)
+          ->Unit(benchmark::kMicrosecond)
+          ->Iterations(iterations);
 #ifdef SENTLIST_BENCH_BOOST
-      benchmark::RegisterBenchmark(("boost_intrusive_sort/" + suffix).c_str(), boost_intrusive_sort,
-                                   order, n)
-          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("boost_intrusive_sort/" + suffix).c_str(),
+                                   boost_intrusive_sort<Key>, order, n)
+          ->Unit(benchmark::kMicrosecond)
+          ->Iterations(iterations);
 #endif
     }
   }
+}
+
+int register_all() {
+  register_for<int>("int");
+  register_for<text16>("text16");
   return 0;
 }
 

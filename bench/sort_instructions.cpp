@@ -7,7 +7,7 @@
 int main() {
   const std::size_t n = 100000;
   std::mt19937 random(1);
-  shuffled_records records(make_keys(key_order::random, n, random), random);
-  list_sort(&records.l, by_key, nullptr);
+  shuffled_records<> records(make_keys(key_order::random, n, random), random);
+  list_sort(&records.l, by_key<>, nullptr);
   std::printf("sorted %zu records\n", n);
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,9 +17,11 @@ enum class key_order {
   random,
   sorted,
   reversed,
+  one_percent_swapped,
   sixteen_values,
-  sixteen_runs,
-  one_percent_swapped
+  organ_pipe,
+  runs_of_100,
+  sixteen_runs
 };
 
 inline const char *name_of(key_order order) {
@@ -28,12 +32,16 @@ inline const char *name_of(key_order order) {
     return "sorted";
   case key_order::reversed:
     return "reversed";
-  case key_order::sixteen_values:
-    return "16_values";
-  case key_order::sixteen_runs:
-    return "16_runs";
   case key_order::one_percent_swapped:
     return "1pct_swapped";
+  case key_order::sixteen_values:
+    return "16_values";
+  case key_order::organ_pipe:
+    return "organ_pipe";
+  case key_order::runs_of_100:
+    return "runs_of_100";
+  case key_order::sixteen_runs:
+    return "16_runs";
   }
   return "?";
 }
@@ -44,6 +52,13 @@ inline std::vector<int> make_keys(key_order order, std::size_t n, std::mt19937 &
   for (std::size_t i = 0; i < n; ++i) {
     keys[i] = order == key_order::sixteen_values ? any(random) % 16 : any(random);
   }
+  // Sorts each stretch of the given length.
+  auto sort_stretches = [&keys, n](std::size_t length) {
+    for (std::size_t first = 0; first < n; first += length) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                keys.begin() + static_cast<std::ptrdiff_t>(std::min(n, first + length)));
+    }
+  };
   switch (order) {
   case key_order::random:
   case key_order::sixteen_values:
@@ -54,12 +69,6 @@ inline std::vector<int> make_keys(key_order order, std::size_t n, std::mt19937 &
   case key_order::reversed:
     std::sort(keys.rbegin(), keys.rend());
     break;
-  case key_order::sixteen_runs:
-    for (std::size_t run = 0; run < 16; ++run) {
-      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run * n / 16),
-                keys.begin() + static_cast<std::ptrdiff_t>((run + 1) * n / 16));
-    }
-    break;
   case key_order::one_percent_swapped: {
     std::sort(keys.begin(), keys.end());
     std::uniform_int_distribution<std::size_t> position(0, n - 1);
@@ -68,35 +77,84 @@ inline std::vector<int> make_keys(key_order order, std::size_t n, std::mt19937 &
     }
     break;
   }
+  case key_order::organ_pipe: {
+    auto middle = keys.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::sort(keys.begin(), middle);
+    std::sort(middle, keys.end(), [](int a, int b) { return b < a; });
+    break;
+  }
+  case key_order::runs_of_100:
+    sort_stretches(100);
+    break;
+  case key_order::sixteen_runs:
+    sort_stretches((n + 15) / 16);
+    break;
   }
   return keys;
 }
 
-struct record {
-  int key;
+// A 16-byte text key, ordered as its bytes: a number written in 15 digits and a null.
+struct text16 {
+  char bytes[16];
+};
+
+inline bool operator<(const text16 &a, const text16 &b) {
+  return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) < 0;
+}
+
+inline bool operator==(const text16 &a, const text16 &b) {
+  return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+
+template <typename Key>
+Key key_from(int number);
+
+template <>
+inline int key_from<int>(int number) {
+  return number;
+}
+
+template <>
+inline text16 key_from<text16>(int number) {
+  text16 text{};
+  std::snprintf(text.bytes, sizeof text.bytes, "%015d", number);
+  return text;
+}
+
+// A record with its key and where it stood before the sort, which tells equal keys apart.
+template <typename Key>
+struct keyed_record {
+  Key key;
+  int position;
   list_elem elem;
 };
 
-inline const record &record_of(const list_elem *elem) {
-  return *sentlist::record_of<&record::elem>(elem);
+using record = keyed_record<int>;
+
+template <typename Key = int>
+const keyed_record<Key> &record_of(const list_elem *elem) {
+  return *sentlist::record_of<&keyed_record<Key>::elem>(elem);
 }
 
-inline bool by_key(const list_elem *a, const list_elem *b, void * /*aux*/) {
-  return record_of(a).key < record_of(b).key;
+template <typename Key = int>
+bool by_key(const list_elem *a, const list_elem *b, void * /*aux*/) {
+  return record_of<Key>(a).key < record_of<Key>(b).key;
 }
 
 // Records allocated one by one and linked in random order of their addresses.
+template <typename Key = int>
 struct shuffled_records {
   shuffled_records(const std::vector<int> &keys, std::mt19937 &random) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      owned.push_back(std::make_unique<record>());
+      owned.push_back(std::make_unique<keyed_record<Key>>());
     }
     for (const auto &r : owned) {
       order.push_back(r.get());
     }
     std::shuffle(order.begin(), order.end(), random);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      order[i]->key = keys[i];
+      order[i]->key = key_from<Key>(keys[i]);
+      order[i]->position = static_cast<int>(i);
     }
     relink();
   }
@@ -104,13 +162,13 @@ struct shuffled_records {
   // Links the records in their original order again.
   void relink() {
     list_init(&l);
-    for (record *r : order) {
+    for (keyed_record<Key> *r : order) {
       list_push_back(&l, &r->elem);
     }
   }
 
-  std::vector<std::unique_ptr<record>> owned;
-  std::vector<record *> order;
+  std::vector<std::unique_ptr<keyed_record<Key>>> owned;
+  std::vector<keyed_record<Key> *> order;
   list l{};
 };
 

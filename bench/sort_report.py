@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the sort benchmarks and prints, per case, the time per element of list_sort, of
-std::list::sort and of Boost.Intrusive's list::sort (when built with Boost) measured in the same
-run (medians of interleaved repetitions), list_sort's ratios to them, and its calls of less per
-element; then list_sort's instructions per element on 100,000 random keys, counted by
+"""Runs the sort benchmarks and prints, per key type, order and length, the time per element of
+the C++ layer's sort, of list_sort_fast (less through a C function pointer), of list_sort, of
+std::list::sort and of Boost.Intrusive's list::sort (when built with Boost), all measured in the
+same run (medians of interleaved repetitions); the ratios of ours to the peers; and the calls of
+less per element. Then list_sort's instructions per element on 100,000 random keys, counted by
 callgrind.
 
-usage: bench/sort_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX]
+usage: bench/sort_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX] [--no-callgrind]
 """
 import argparse
 import os
@@ -15,44 +16,64 @@ import tempfile
 
 from runs import benchmark_medians
 
+ORDERS = ["random", "sorted", "reversed", "1pct_swapped", "16_values", "organ_pipe",
+          "runs_of_100"]
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
-    parser.add_argument("--repetitions", type=int, default=10)
+    parser.add_argument("--repetitions", type=int, default=7)
     parser.add_argument("--filter", default=".")
+    parser.add_argument("--no-callgrind", action="store_true")
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench")
 
     medians = benchmark_medians(os.path.join(bench, "sort_bench"), args.repetitions, args.filter)
 
-    peers = [("std_list_sort", "std::list::sort"),
-             ("boost_intrusive_sort", "Boost.Intrusive list::sort, safe hook")]
-    peers = [(name, label) for name, label in peers
-             if any(run.startswith(name + "/") for run in medians)]
-    print("| keys | n | list_sort ns/element | "
-          + " | ".join(f"{label} ns/element" for _, label in peers) + " | "
-          + " | ".join(f"ratio to {label}" for _, label in peers) + " | less calls/element |")
-    print("|---|---:|---:|" + "---:|" * (2 * len(peers)) + "---:|")
-    orders = ["random", "sorted", "reversed", "16_values", "16_runs", "1pct_swapped"]
-    cases = sorted((name.split("/") for name in medians if name.startswith("list_sort/")),
-                   key=lambda c: (orders.index(c[1]) if c[1] in orders else 99, int(c[2])))
+    def case(name):
+        # sorter/keys/order/n/iterations:k
+        sorter, keys, order, n = name.split("/")[:4]
+        return sorter, (keys, order, int(n))
 
-    def ns_per_element(row, n):
-        return row["real_time"] * {"us": 1e3, "ms": 1e6, "ns": 1.0}[row["time_unit"]] / int(n)
+    rows = {}
+    for name, row in medians.items():
+        sorter, key = case(name)
+        ns = row["real_time"] * {"us": 1e3, "ms": 1e6, "ns": 1.0}[row["time_unit"]] / key[2]
+        rows.setdefault(key, {})[sorter] = (ns, row.get("less_per_element"))
 
-    for _, keys, n in cases:
-        mine = medians["list_sort/" + keys + "/" + n]
-        theirs = [medians.get(name + "/" + keys + "/" + n) for name, _ in peers]
-        if None in theirs:
-            continue
-        mine_ns = ns_per_element(mine, n)
-        peer_ns = [ns_per_element(peer, n) for peer in theirs]
-        print(f"| {keys} | {int(n):,} | {mine_ns:.1f} | "
-              + " | ".join(f"{ns:.1f}" for ns in peer_ns) + " | "
-              + " | ".join(f"{mine_ns / ns:.2f}" for ns in peer_ns)
-              + f" | {mine['less_per_element']:.2f} |")
+    def ns(found, sorter):
+        return f"{found[sorter][0]:.1f}" if sorter in found else "-"
 
+    def ratio(found, mine, peer):
+        if mine in found and peer in found:
+            return f"{found[mine][0] / found[peer][0]:.2f}"
+        return "-"
+
+    def calls(found, sorter):
+        return f"{found[sorter][1]:.2f}" if sorter in found else "-"
+
+    print("| keys | order | n | C++ `sort` ns/el | `list_sort_fast` ns/el | `list_sort` ns/el "
+          "| `std::list::sort` ns/el | Boost ns/el | C++ `sort` / std | C++ `sort` / Boost "
+          "| `list_sort_fast` / std | `list_sort` / std | less/el: ours new, `list_sort`, std, "
+          "Boost |")
+    print("|---|---|---:|" + "---:|" * 10)
+    for key in sorted(rows, key=lambda k: (k[0], k[2], ORDERS.index(k[1]) if k[1] in ORDERS
+                                            else 99)):
+        found = rows[key]
+        keys, order, n = key
+        print(f"| {keys} | {order} | {n:,} | {ns(found, 'sentlist_sort')} | "
+              f"{ns(found, 'list_sort_fast')} | {ns(found, 'list_sort')} | "
+              f"{ns(found, 'std_list_sort')} | {ns(found, 'boost_intrusive_sort')} | "
+              f"{ratio(found, 'sentlist_sort', 'std_list_sort')} | "
+              f"{ratio(found, 'sentlist_sort', 'boost_intrusive_sort')} | "
+              f"{ratio(found, 'list_sort_fast', 'std_list_sort')} | "
+              f"{ratio(found, 'list_sort', 'std_list_sort')} | "
+              f"{calls(found, 'sentlist_sort')}, {calls(found, 'list_sort')}, "
+              f"{calls(found, 'std_list_sort')}, {calls(found, 'boost_intrusive_sort')} |")
+
+    if args.no_callgrind:
+        return
     with tempfile.TemporaryDirectory() as work:
         profile = os.path.join(work, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--toggle-collect=list_sort*",

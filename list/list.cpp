@@ -226,6 +226,13 @@ void list_sort(list *list, list_less_cb *less, void *aux) {
                   "is_sorted (list_begin (list), list_end (list), less, aux)");
 }
 
+void list_sort_fast(list *list, list_less_cb *less, void *aux) {
+  SENTLIST_ASSERT(list != nullptr, "list != NULL");
+  SENTLIST_ASSERT(less != nullptr, "less != NULL");
+  sentlist_detail::sort_naturally<false>(
+      list, [less, aux](const list_elem *a, const list_elem *b) { return less(a, b, aux); });
+}
+
 // ---- Ordered insertion, duplicates and extremes ----
 
 void list_insert_ordered(list *list, list_elem *elem, list_less_cb *less, void *aux) {

@@ -1,10 +1,15 @@
 /* Before C11 (-std=c89, gnu89, c99), or with GNU's old inline semantics (-fgnu89-inline), each
    C unit would hold its own external definition of the inline operations and two units would not
    link: such a build stops here, ahead of the first // comment, which C89 cannot read, and the
-   rest of the header is left out. */
+   rest of the header is left out. C++ below C++17, where the sort's template cannot compile,
+   stops here too. */
 #if !defined(__cplusplus) &&                                                                       \
     (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L || defined(__GNUC_GNU_INLINE__))
 #error "list/list.hpp needs C11 or later, with C99 inline semantics: -std=c11, no -fgnu89-inline"
+#define SENTLIST_LIST_LIST_HPP
+#endif
+#if defined(__cplusplus) && __cplusplus < 201703L
+#error "list/list.hpp needs C++17 or later: -std=c++17"
 #define SENTLIST_LIST_LIST_HPP
 #endif
 
@@ -41,7 +46,9 @@
 
 #include <stdint.h> // NOLINT(modernize-deprecated-headers): the header is C as well
 #if defined(__cplusplus)
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #else
 #include <stdbool.h>
 #include <stddef.h>
@@ -245,6 +252,29 @@ SENTLIST_API void list_reverse(SENTLIST_LIST *list);
 // 2 (n - 1), two walks; with any predicate the sort ends after at most about log2 (n) + 2 passes.
 SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 
+// Sorts list in place and stably by less, a strict ordering (aux is handed to every call), as
+// list_sort does, in fewer calls and less time: the sort to choose for speed, where list_sort is
+// the one whose every pass and call is laid down. Checks "list != NULL", then "less != NULL".
+// It takes the list's natural runs as they come: a non-descending run as it is, a strictly
+// descending one reversed (only strictly, so that equal elements keep their order); a run
+// shorter than 16 is made 16 long by binary insertion of the elements after it. The runs are
+// merged as adaptive ShiversSort merges them, which keeps the merges balanced, over the next
+// links alone, and on a tie the earlier element goes first. The last merge puts the list back:
+// it sets the prev links as it goes and checks the result, each element against the one before
+// it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is
+// not a strict ordering ends the process rather than leave a wrong order. A list that is one
+// run by less's answers (non-descending, or strictly descending, then reversed) is checked by
+// its scan alone, and a predicate that calls equal elements less (so that they form one
+// descending run) goes undetected there. Never allocates, copies or recurses; a fixed amount
+// of memory on the stack (a run stack of one entry per bit of a size_t, which no length that
+// fits in memory can fill).
+// Costs: a list that is one run costs exactly n - 1 calls of less and one walk (two when it is
+// reversed). Otherwise O(n log n) calls, fewer the fewer and longer its runs (about n times the
+// entropy of the run lengths): on random order about n log2 (n), the check's n - 1 included,
+// and two walks more. less must not throw: the list is in pieces while the sort runs (the C++
+// layer's sort, the same algorithm, puts them back).
+SENTLIST_API void list_sort_fast(SENTLIST_LIST *list, list_less_cb *less, void *aux);
+
 // ---- Ordered insertion, duplicates and extremes ----
 // Single linear walks that call less (a strict ordering, aux handed to every call unchanged);
 // none allocates, frees or copies.
@@ -391,6 +421,364 @@ inline bool is_tail(const list_elem *elem) {
 
 inline void check(bool condition, const char *text) {
   SENTLIST_ASSERT(condition, text);
+}
+
+// list_sort_fast's algorithm, for the library (less called through its pointer) and the C++
+// layer (less inlined): less (a, b) answers whether element a orders strictly before element b.
+//
+// While it runs, the list is in pieces: the runs on the stack, each a chain of next links ending
+// in null, the short run being extended, in an array, and the elements not yet scanned, from
+// unscanned_ on, with their own links still. Only the last merge sets the prev links. Should
+// less throw, and Relinks is true, the destructor chains every piece back into the list, so that
+// each element is in it exactly once. The library's instance has nothing to undo, and so no
+// unwinding code: a C program links it without the C++ runtime.
+template <typename Less, bool Relinks>
+class natural_merge_sort {
+public:
+  natural_merge_sort(::list *list, Less &less) noexcept
+      : list_(list), less_(less), unscanned_(list->head.next) {}
+  natural_merge_sort(const natural_merge_sort &) = delete;
+  natural_merge_sort &operator=(const natural_merge_sort &) = delete;
+
+  ~natural_merge_sort() {
+    if constexpr (Relinks) {
+      if (!finished_) {
+        relink_the_pieces();
+      }
+    }
+  }
+
+  void sort() {
+    list_elem *const end = &list_->tail;
+    unscanned_ = list_->head.next;
+    if (unscanned_ == end || unscanned_->next == end) {
+      finished_ = true;
+      return;
+    }
+    scanned found = scan(unscanned_);
+    if (found.end == end) {
+      // One run: its scan was the check.
+      if (found.descending) {
+        reverse_the_list();
+      }
+      finished_ = true;
+      return;
+    }
+    for (;;) {
+      push(take(found));
+      if (unscanned_ == end) {
+        break;
+      }
+      found = scan(unscanned_);
+    }
+    if (height_ == 1) {
+      link_back_and_check();
+    } else {
+      while (height_ > 2) {
+        merge_at<false>(height_ - 2);
+      }
+      merge_at<true>(0);
+    }
+    finished_ = true;
+  }
+
+private:
+  struct run {
+    list_elem *first;
+    list_elem *last; // its next is null
+    std::size_t length;
+  };
+
+  struct scanned {
+    list_elem *last;
+    list_elem *end; // the element after the run
+    std::size_t length;
+    bool descending;
+  };
+
+  static constexpr std::size_t min_run = 16;
+
+  // The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
+  // floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
+  // decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
+  // for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
+  // third and second from the top replaces them by one run, and again only the pair of that run
+  // and the one below it is new; and the loop stops only when the third from the top has a
+  // greater l than the second (and the top), which is that pair. So when a run is pushed onto
+  // h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
+  // the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
+  // log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
+  // bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
+  static constexpr std::size_t max_runs = sizeof(std::size_t) * 8;
+
+  // Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
+  // b's highest.
+  static bool no_longer(std::size_t a, std::size_t b) noexcept {
+    return (a & ~b) <= b;
+  }
+
+  // The run from first on: non-descending, or strictly descending (read, not yet reversed).
+  // Changes nothing.
+  scanned scan(list_elem *first) {
+    list_elem *const end = &list_->tail;
+    list_elem *before = first;
+    list_elem *at = first->next;
+    std::size_t length = 1;
+    if (at == end) {
+      return {before, at, length, false};
+    }
+    if (less_(at, before)) {
+      do {
+        before = at;
+        at = at->next;
+        ++length;
+      } while (at != end && less_(at, before));
+      return {before, at, length, true};
+    }
+    do {
+      before = at;
+      at = at->next;
+      ++length;
+    } while (at != end && !less_(at, before));
+    return {before, at, length, false};
+  }
+
+  // Takes the scanned run out of the unscanned elements as a run in order, extended to min_run
+  // elements when it is shorter and more follow.
+  run take(const scanned &found) {
+    list_elem *first = unscanned_;
+    if (found.length >= min_run || found.end == &list_->tail) {
+      unscanned_ = found.end;
+      if (!found.descending) {
+        found.last->next = nullptr;
+        return {first, found.last, found.length};
+      }
+      list_elem *reversed = nullptr;
+      for (list_elem *at = first; at != found.end;) {
+        list_elem *next = at->next;
+        at->next = reversed;
+        reversed = at;
+        at = next;
+      }
+      return {found.last, first, found.length};
+    }
+    list_elem *at = first;
+    for (std::size_t i = 0; i < found.length; ++i, at = at->next) {
+      extending_[found.descending ? found.length - 1 - i : i] = at;
+    }
+    extending_count_ = found.length;
+    unscanned_ = found.end;
+    extend();
+    for (std::size_t i = 1; i < extending_count_; ++i) {
+      extending_[i - 1]->next = extending_[i];
+    }
+    list_elem *last = extending_[extending_count_ - 1];
+    last->next = nullptr;
+    run extended{extending_[0], last, extending_count_};
+    extending_count_ = 0;
+    return extended;
+  }
+
+  // Binary insertion of the unscanned elements into the short run until it is min_run long: each
+  // goes after every element it is not less than, so equal elements keep their order.
+  void extend() {
+    list_elem *const end = &list_->tail;
+    while (extending_count_ < min_run && unscanned_ != end) {
+      list_elem *inserted = unscanned_;
+      std::size_t low = 0;
+      std::size_t high = extending_count_;
+      while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        if (less_(inserted, extending_[middle])) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      unscanned_ = inserted->next;
+      for (std::size_t i = extending_count_; i > low; --i) {
+        extending_[i] = extending_[i - 1];
+      }
+      extending_[low] = inserted;
+      ++extending_count_;
+    }
+  }
+
+  // Pushes a run and merges as adaptive ShiversSort does: the second and third from the top
+  // while the third is no longer (in floor (log2 (length))) than the longer of the top two.
+  void push(const run &taken) {
+    runs_[height_++] = taken;
+    while (height_ >= 3 && no_longer(runs_[height_ - 3].length,
+                                     runs_[height_ - 2].length | runs_[height_ - 1].length)) {
+      merge_at<false>(height_ - 3);
+    }
+  }
+
+  // What a merge holds when less throws: the merged part, whose last next still leads into the
+  // run it was taken from, and the rest of both runs. Chains them into one piece at runs_[at].
+  struct merge_in_progress {
+    natural_merge_sort &sort;
+    std::size_t at;
+    list_elem *&merged_first;
+    list_elem **&link;
+    list_elem *&left;
+    list_elem *&right;
+    bool done = false;
+
+    ~merge_in_progress() {
+      if (Relinks && !done) {
+        *link = left;
+        sort.runs_[at].last->next = right;
+        sort.runs_[at].first = merged_first;
+        sort.runs_[at].last = sort.runs_[at + 1].last;
+        sort.remove_run(at + 1);
+      }
+    }
+  };
+
+  // Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first.
+  // The last merge, of the only two runs left, is Final: it puts the merged run back between
+  // the sentinels, sets the prev links as it takes each element, and checks each against the
+  // one before it, while both are at hand, rather than in a walk of its own afterwards.
+  template <bool Final>
+  void merge_at(std::size_t at) {
+    run &a = runs_[at];
+    const run &b = runs_[at + 1];
+    list_elem *merged_first = nullptr;
+    list_elem **link = &merged_first; // where the next element taken goes
+    list_elem *left = a.first;
+    list_elem *right = b.first;
+    list_elem *last = nullptr;
+    list_elem *rest = nullptr; // what is left of one run when the other is used up
+    list_elem *taken_before = &list_->head;
+    bool sorted = true;
+    merge_in_progress in_progress{*this, at, merged_first, link, left, right};
+    auto take = [&](list_elem *taken) {
+      *link = taken;
+      link = &taken->next;
+      if constexpr (Final) {
+        taken->prev = taken_before;
+        if (taken_before != &list_->head) {
+          sorted = !less_(taken, taken_before) && sorted;
+        }
+        taken_before = taken;
+      }
+    };
+    // The element taken is chosen without a branch: on random keys the choice is a coin toss
+    // that no branch predictor guesses.
+    for (;;) {
+      const bool right_first = less_(right, left);
+      list_elem *taken = right_first ? right : left;
+      list_elem *after = taken->next;
+      right = right_first ? after : right;
+      left = right_first ? left : after;
+      take(taken);
+      if (after == nullptr) {
+        rest = right_first ? left : right;
+        last = right_first ? a.last : b.last;
+        break;
+      }
+    }
+    *link = rest;
+    in_progress.done = true;
+    a = {merged_first, last, a.length + b.length};
+    remove_run(at + 1);
+    if constexpr (Final) {
+      for (; rest != nullptr; rest = rest->next) {
+        rest->prev = taken_before;
+        sorted = !less_(rest, taken_before) && sorted;
+        taken_before = rest;
+      }
+      list_->head.next = merged_first;
+      last->next = &list_->tail;
+      list_->tail.prev = last;
+      check(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
+    }
+  }
+
+  void remove_run(std::size_t at) noexcept {
+    for (std::size_t i = at + 1; i < height_; ++i) {
+      runs_[i - 1] = runs_[i];
+    }
+    --height_;
+  }
+
+  // A list short enough to be one extended run: back between the sentinels with its prev links
+  // set, checked on the way.
+  void link_back_and_check() {
+    list_elem *before = runs_[0].first;
+    list_->head.next = before;
+    before->prev = &list_->head;
+    bool sorted = true;
+    for (list_elem *at = before->next; at != nullptr; at = at->next) {
+      at->prev = before;
+      sorted = !less_(at, before) && sorted;
+      before = at;
+    }
+    before->next = &list_->tail;
+    list_->tail.prev = before;
+    check(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
+  }
+
+  // A list that is one strictly descending run, reversed as list_reverse reverses it.
+  void reverse_the_list() noexcept {
+    for (list_elem *at = list_->head.next; at != &list_->tail; at = at->prev) {
+      list_elem *next = at->next;
+      at->next = at->prev;
+      at->prev = next;
+    }
+    list_elem *first = list_->tail.prev;
+    list_elem *last = list_->head.next;
+    list_->head.next = first;
+    list_->tail.prev = last;
+    first->prev = &list_->head;
+    last->next = &list_->tail;
+  }
+
+  // After a throw: the runs, the run being extended and the unscanned elements chained back
+  // into the list, in that order.
+  void relink_the_pieces() noexcept {
+    list_elem *before = &list_->head;
+    auto append = [&before](list_elem *at) {
+      before->next = at;
+      at->prev = before;
+      before = at;
+    };
+    for (std::size_t i = 0; i < height_; ++i) {
+      for (list_elem *at = runs_[i].first; at != nullptr;) {
+        list_elem *next = at->next;
+        append(at);
+        at = next;
+      }
+    }
+    for (std::size_t i = 0; i < extending_count_; ++i) {
+      append(extending_[i]);
+    }
+    for (list_elem *at = unscanned_; at != &list_->tail;) {
+      list_elem *next = at->next;
+      append(at);
+      at = next;
+    }
+    before->next = &list_->tail;
+    list_->tail.prev = before;
+  }
+
+  ::list *list_;
+  Less &less_;
+  list_elem *unscanned_;
+  list_elem *extending_[min_run];
+  std::size_t extending_count_ = 0;
+  bool finished_ = false;
+  run runs_[max_runs];
+  std::size_t height_ = 0;
+};
+
+// Sorts list as list_sort_fast does, with less (a, b) on two elements; with Relinks, a throw
+// from less leaves every element in the list.
+template <bool Relinks, typename Less>
+void sort_naturally(::list *list, Less &&less) {
+  natural_merge_sort<std::remove_reference_t<Less>, Relinks> sort(list, less);
+  sort.sort();
 }
 
 } // namespace sentlist_detail

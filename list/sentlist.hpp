@@ -559,9 +559,12 @@ struct operations {
     }
   }
 
+  // list_sort_fast's algorithm with less inlined.
   template <typename Less>
   static void sort(::list *list, Less &less) {
-    list_sort(list, &call<Less>, std::addressof(less));
+    sentlist_detail::sort_naturally<true>(list, [&less](const list_elem *a, const list_elem *b) {
+      return less(*record_of<Member, Record>(a), *record_of<Member, Record>(b));
+    });
   }
 
   template <typename Less>
@@ -851,7 +854,10 @@ public:
     operations::merge(list_, other.list_, less);
   }
 
-  // Sorts stably (list_sort): O(n log n) calls of less, two walks for a sorted list.
+  // Sorts stably as list_sort_fast does, with less inlined: a list that is one run, ascending
+  // or strictly descending, costs n - 1 calls of less and one walk; otherwise O(n log n) calls
+  // and the result checked. For the specified algorithm with its documented counts, call
+  // list_sort on c_list().
   template <typename Less = detail::by_operator_less>
   void sort(Less less = Less()) const {
     operations::sort(list_, less);

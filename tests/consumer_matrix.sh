@@ -2,7 +2,7 @@
 # The headers as other projects meet them: tests/consumer/every_name.cpp, which uses every
 # public name beside std::list and an ASSERT of its own, built with the library's sources by
 # g++ and clang++, as C++17 and C++20, without exceptions or RTTI and with strict warnings as
-# errors, then run; as C++11 and C++14 the first error is the header's own, naming C++17. A
+# errors, then run; as C++11 and C++14 the first error is a header's own, naming C++17. A
 # compiler that is not installed is skipped (status 77 once the others are done), except in CI
 # (CI=true), which installs both: there it fails.
 # usage: consumer_matrix.sh SOURCE_DIR WORK_DIR [COMPILER...]
@@ -41,7 +41,7 @@ for compiler in "${compilers[@]}"; do
       exit 1
     fi
     first=$(grep -m 1 'error' <<<"$said" || true)
-    if [[ $first != *'"list/sentlist.hpp needs C++17 or later'* ]]; then
+    if [[ $first != *'.hpp needs C++17 or later'* ]]; then
       echo "FAILED: $(basename "$compiler") C++$old: the first error is not the header's: $first"
       exit 1
     fi

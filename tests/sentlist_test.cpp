@@ -260,7 +260,7 @@ TEST(view, a_capturing_lambda_is_asked_exactly_what_the_c_predicate_is) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {
     std::string words;
-    for (std::size_t n = random() % 12; n > 0; --n) {
+    for (std::size_t n = random() % 60; n > 0; --n) {
       if (!words.empty()) {
         words.push_back(' ');
       }
@@ -287,7 +287,7 @@ TEST(view, a_capturing_lambda_is_asked_exactly_what_the_c_predicate_is) {
                                        [](const item &x, const item &y) { return x.key < y.key; }));
     list_min(&c_list.c_list(), c_less, &c_aux);
     cpp_list.min(lambda);
-    list_sort(&c_list.c_list(), c_less, &c_aux);
+    list_sort_fast(&c_list.c_list(), c_less, &c_aux);
     cpp_list.sort(lambda);
     item &c_new = made.add("2+");
     item &cpp_new = made.add("2+");
@@ -1827,6 +1827,47 @@ TEST(list_of, random_operations_do_what_they_do_to_a_std_list) {
                                  "clear",
                                  "container_from_end_iterator"}) {
       EXPECT_GT(done[expected], 0) << expected << " never ran";
+    }
+  }
+}
+
+// The sort holds its runs apart while it merges them: whichever call throws, on lists long
+// enough for every stage (a run reversed, a short run extended, runs merged, the final walk),
+// every record is back in the list once, with every link right both ways.
+TEST(exceptions, a_sort_leaves_every_record_in_the_list_whichever_call_throws) {
+  std::mt19937 random(22);
+  std::string random_words;
+  for (int i = 0; i < 70; ++i) {
+    random_words += std::to_string(random() % 10) + (i < 69 ? " " : "");
+  }
+  const std::string inputs[] = {
+      random_words,
+      "9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 5 5 4 4 3 3 9 8 7 6 5 4 3 2 1 0",
+      "0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 3 1 2",
+  };
+  for (const std::string &input : inputs) {
+    thrower counted;
+    auto sort = [](entries &l, thrower &t) {
+      l.sort([&t](const entry &a, const entry &b) {
+        t.call();
+        return a.key < b.key;
+      });
+    };
+    {
+      entry_shelf made;
+      sort(made.make(input), counted);
+    }
+    for (int at = 0; at < counted.calls; ++at) {
+      SCOPED_TRACE(input + ", throwing at call " + std::to_string(at));
+      entry_shelf made;
+      entries &l = made.make(input);
+      thrower t;
+      t.at = at;
+      EXPECT_THROW(sort(l, t), thrown);
+      ASSERT_EQ(well_linked(l.c_list()), static_cast<long>(made.records().size()));
+      std::vector<const entry *> linked = places(l);
+      std::sort(linked.begin(), linked.end());
+      ASSERT_EQ(std::adjacent_find(linked.begin(), linked.end()), linked.end());
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <list>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,11 +19,12 @@
 
 namespace {
 
-// Sorts s by key with count as aux.
-void sort_by_key(list *l, counting *count) {
+// Sorts s by key with count as aux, with list_sort or the sort given.
+void sort_by_key(list *l, counting *count,
+                 void (*sort)(list *, list_less_cb *, void *) = list_sort) {
   expected_aux = count;
   count->strange_aux = 0;
-  list_sort(l, by_key, count);
+  sort(l, by_key, count);
   EXPECT_EQ(count->strange_aux, 0) << "aux did not reach every call unchanged";
 }
 
@@ -219,6 +221,170 @@ TEST(sort, merges_rescan_both_runs_first) {
         list_sort(&s.l, by_script, &script);
       },
       "is_sorted (a1b0, b1, less, aux)");
+}
+
+// ---- The fast sort ----
+
+// Keys of the shapes the fast sort treats apart: its runs, their reversal and their extension.
+std::vector<int> shaped(const std::string &shape, std::size_t length, std::mt19937 &random) {
+  std::vector<int> keys(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const int at = static_cast<int>(i);
+    const int n = static_cast<int>(length);
+    if (shape == "ascending") {
+      keys[i] = at;
+    } else if (shape == "descending") {
+      keys[i] = n - at;
+    } else if (shape == "equal") {
+      keys[i] = 3;
+    } else if (shape == "descending in equal pairs") {
+      keys[i] = (n - at) / 2;
+    } else if (shape == "organ pipe") {
+      keys[i] = std::min(at, n - at);
+    } else if (shape == "few distinct") {
+      keys[i] = static_cast<int>(random() % 4);
+    } else {
+      keys[i] = static_cast<int>(random() % 1000000);
+    }
+  }
+  return keys;
+}
+
+// Runs of the given lengths, each 0, 1, 2, ... (ascending) or the reverse (descending): every
+// run ends where the next begins lower or, descending, higher.
+std::vector<int> runs_of(const std::vector<std::size_t> &lengths, bool descending) {
+  std::vector<int> keys;
+  for (std::size_t length : lengths) {
+    for (std::size_t i = 0; i < length; ++i) {
+      keys.push_back(static_cast<int>(descending ? length - i : i));
+    }
+  }
+  return keys;
+}
+
+TEST(sort_fast, matches_a_stable_sort_over_shapes_and_sizes) {
+  std::mt19937 random(20261225);
+  const std::size_t lengths[] = {0, 1, 2, 3, 4, 15, 16, 17, 31, 32, 33, 100, 1000, 4097, 100000};
+  const char *const shapes[] = {"random",
+                                "few distinct",
+                                "ascending",
+                                "descending",
+                                "equal",
+                                "organ pipe",
+                                "descending in equal pairs"};
+  for (std::size_t length : lengths) {
+    for (const char *shape : shapes) {
+      SCOPED_TRACE(std::string(shape) + ", " + std::to_string(length) + " elements");
+      sample s(shaped(shape, length, random));
+      counting count;
+      sort_by_key(&s.l, &count, list_sort_fast);
+      ASSERT_EQ(s.contents(), s.expected());
+    }
+  }
+}
+
+// Runs just shorter and longer than the extension's 16, ascending and descending, with equal
+// keys across runs.
+TEST(sort_fast, runs_of_every_length_around_the_extension_match_a_stable_sort) {
+  for (bool descending : {false, true}) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      SCOPED_TRACE(std::to_string(length) + (descending ? " descending" : " ascending"));
+      for (std::size_t followed_by : {std::size_t{1}, std::size_t{7}, length, std::size_t{40}}) {
+        sample s(runs_of({length, followed_by, length, 3, length}, descending));
+        counting count;
+        sort_by_key(&s.l, &count, list_sort_fast);
+        ASSERT_EQ(s.contents(), s.expected());
+      }
+    }
+  }
+}
+
+// Run lengths that keep the run stack as high as it gets: each no longer than half the one
+// before, so no merge happens until the end.
+TEST(sort_fast, runs_that_halve_in_length_match_a_stable_sort) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = std::size_t{1} << 16; length >= 16; length /= 2) {
+    lengths.push_back(length);
+  }
+  for (bool descending : {false, true}) {
+    sample s(runs_of(lengths, descending));
+    counting count;
+    sort_by_key(&s.l, &count, list_sort_fast);
+    ASSERT_EQ(s.contents(), s.expected());
+  }
+}
+
+TEST(sort_fast, a_list_that_is_one_run_costs_one_call_per_neighbouring_pair) {
+  std::vector<int> ascending(1000);
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    ascending[i] = static_cast<int>(i);
+  }
+  const std::vector<int> descending(ascending.rbegin(), ascending.rend());
+  const sort_case cases[] = {
+      {"empty", {}, 0},
+      {"one element", {7}, 0},
+      {"two in order", {1, 2}, 1},
+      {"two reversed", {2, 1}, 1},
+      {"ascending", ascending, 999},
+      {"all equal", std::vector<int>(50, 4), 49},
+      {"ascending with equal keys", {1, 1, 2, 2, 2, 3}, 5},
+      {"strictly descending", descending, 999},
+  };
+  for (const sort_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sample s(c.keys);
+    counting count;
+    sort_by_key(&s.l, &count, list_sort_fast);
+    EXPECT_EQ(s.contents(), s.expected());
+    EXPECT_EQ(count.calls, static_cast<std::uint64_t>(c.calls));
+  }
+}
+
+// On random keys at most a tenth more calls than std::list::sort makes on the same keys, the
+// final check's n - 1 included, once the list is long enough for those to weigh little.
+TEST(sort_fast, random_keys_cost_about_the_calls_of_std_list_sort) {
+  std::mt19937 random(3);
+  for (std::size_t length : {10000U, 100000U}) {
+    SCOPED_TRACE(length);
+    std::vector<int> keys = shaped("random", length, random);
+    std::uint64_t std_calls = 0;
+    std::list<int> peer(keys.begin(), keys.end());
+    peer.sort([&std_calls](int a, int b) {
+      ++std_calls;
+      return a < b;
+    });
+    sample s(keys);
+    counting count;
+    sort_by_key(&s.l, &count, list_sort_fast);
+    EXPECT_LE(static_cast<double>(count.calls), 1.1 * static_cast<double>(std_calls));
+  }
+}
+
+TEST(sort_fast, argument_checks_come_first) {
+  counting count;
+  expected_aux = &count;
+  expect_assertion([&] { list_sort_fast(nullptr, by_key, &count); }, "list != NULL");
+  expect_assertion([&] { list_sort_fast(nullptr, nullptr, &count); }, "list != NULL");
+  sample s({2, 1});
+  expect_assertion([&] { list_sort_fast(&s.l, nullptr, &count); }, "less != NULL");
+}
+
+// Where the list is more than one run by the predicate's answers, one that answers true for
+// equal keys ends the process with the result check.
+TEST(sort_fast, a_predicate_that_is_not_strict_ends_with_the_result_check) {
+  const std::vector<int> cases[] = {
+      {1, 1, 2, 2}, {3, 1, 3, 1, 3, 1, 2, 2, 2}, runs_of({40, 40, 3, 17}, false)};
+  for (const std::vector<int> &keys : cases) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    expect_assertion(
+        [&] {
+          sample s(keys);
+          counting count;
+          count.or_equal = true;
+          sort_by_key(&s.l, &count, list_sort_fast);
+        },
+        result_check);
+  }
 }
 
 } // namespace

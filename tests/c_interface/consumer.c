@@ -92,7 +92,7 @@ int main(int argc, char **argv) {
   print("by people", &south);
   printf("largest %s, smallest %s\n", city_of(list_max(&south, by_people, &calls))->name,
          city_of(list_min(&south, by_people, &calls))->name);
-  list_sort(&south, by_name, NULL);
+  list_sort_fast(&south, by_name, NULL);
   list_unique(&south, &dups, by_name, NULL);
   print("unique by name", &south);
   print("duplicates", &dups);

@@ -100,6 +100,9 @@ void c_interface(number (&numbers)[4]) {
   list_less_cb *by_value = less;
   list_sort(&l, by_value, &calls);
   CHECK(calls > 0 && list_front(&l) == &numbers[0].elem);
+  list_reverse(&l);
+  list_sort_fast(&l, by_value, &calls);
+  CHECK(list_front(&l) == &numbers[0].elem && list_back(&l) == &numbers[3].elem);
   CHECK(list_max(&l, by_value, &calls) == &numbers[3].elem);
   CHECK(list_min(&l, by_value, &calls) == &numbers[0].elem);
   list_remove(list_pop_front(&l) == &numbers[0].elem ? list_begin(&l) : list_end(&l));

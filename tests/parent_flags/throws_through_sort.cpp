@@ -20,7 +20,10 @@ int main() {
   }
   bool caught = false;
   try {
-    l.sort([](const record &, const record &) -> bool { throw 1; });
+    // Through the library's own list_sort: the C++ layer's sort is inline, in this program.
+    list_sort(
+        &l.c_list(), [](const list_elem *, const list_elem *, void *) -> bool { throw 1; },
+        nullptr);
   } catch (int) {
     caught = true;
   }

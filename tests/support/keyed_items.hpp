@@ -134,7 +134,10 @@ inline std::string contents(list *l) {
   EXPECT_EQ(walked.broken, "");
   std::string words;
   for (const list_elem *e : walked.elements) {
-    words += (words.empty() ? "" : " ") + written(e);
+    if (!words.empty()) {
+      words += ' ';
+    }
+    words += written(e);
   }
   return words;
 }

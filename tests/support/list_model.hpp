@@ -113,7 +113,7 @@ private:
     case 7:
       return reverse(which);
     case 8:
-      return sort(which);
+      return sort(choose, which);
     case 9:
       return insert_ordered(choose, which);
     case 10:
@@ -218,9 +218,11 @@ private:
     return {};
   }
 
-  std::string sort(std::size_t which) {
+  // Either sort: both are stable.
+  template <typename Choose>
+  std::string sort(Choose &choose, std::size_t which) {
     std::uint64_t calls = 0;
-    list_sort(&lists_[which], by_key, &calls);
+    (choose(2) == 0 ? list_sort : list_sort_fast)(&lists_[which], by_key, &calls);
     std::stable_sort(model_[which].begin(), model_[which].end(),
                      [this](int a, int b) { return key_of(a) < key_of(b); });
     return {};
