@@ -67,6 +67,7 @@ private:
   bool may_go_on(token piece) const {
     return static_cast<std::size_t>(piece.stop - piece.start) == capacity_;
   }
+  read_result read_number_token();
   token next_token();
   token rest_of_token();
   token scan_token(bool skip_blanks);
