@@ -147,16 +147,34 @@ scanner::read_result scanner::read_number_token() {
   return {found::token, in_range(magnitude, negative), 0};
 }
 
+// As with a number, a word whole in the buffer, the common case, is taken where it lies, and
+// anything else takes the token route.
 scanner::read_result scanner::read_word(char *word, std::size_t capacity) {
+  const unsigned char *const end = buffer_ + length_;
+  const unsigned char *const start = blanks_end(buffer_ + position_, end);
+  const unsigned char *const stop = word_end(start, end);
+  if (stop != start && stop != end && static_cast<std::size_t>(stop - start) < capacity) {
+    return take_word({start, stop}, word);
+  }
+  return read_word_token(word, capacity);
+}
+
+// read_word through next_token, which holds a token cut by the buffer's end together.
+scanner::read_result scanner::read_word_token(char *word, std::size_t capacity) {
   const token piece = next_token();
-  const auto length = static_cast<std::size_t>(piece.stop - piece.start);
-  if (length == 0) {
+  if (piece.start == piece.stop) {
     return {without_token(), 0, 0};
   }
-  if (length >= capacity) {
+  if (static_cast<std::size_t>(piece.stop - piece.start) >= capacity) {
     skip_token(piece);
     return {found::malformed, 0, 0};
   }
+  return take_word(piece, word);
+}
+
+// Copies a word that fits into word and consumes it.
+scanner::read_result scanner::take_word(token piece, char *word) {
+  const auto length = static_cast<std::size_t>(piece.stop - piece.start);
   std::memcpy(word, piece.start, length);
   word[length] = '\0';
   consume(piece.stop);
