@@ -147,29 +147,24 @@ scanner::read_result scanner::read_number_token() {
   return {found::token, in_range(magnitude, negative), 0};
 }
 
-// As with a number, a word whole in the buffer, the common case, is taken where it lies, and
-// anything else takes the token route.
+// The common case, a word that fits, is taken on a path of its own, so that its registers are
+// not kept for the calls of the others.
 scanner::read_result scanner::read_word(char *word, std::size_t capacity) {
-  const unsigned char *const end = buffer_ + length_;
-  const unsigned char *const start = blanks_end(buffer_ + position_, end);
-  const unsigned char *const stop = word_end(start, end);
-  if (stop != start && stop != end && static_cast<std::size_t>(stop - start) < capacity) {
-    return take_word({start, stop}, word);
+  const token piece = next_token();
+  if (piece.start != piece.stop && static_cast<std::size_t>(piece.stop - piece.start) < capacity) {
+    return take_word(piece, word);
   }
-  return read_word_token(word, capacity);
+  return without_word(piece);
 }
 
-// read_word through next_token, which holds a token cut by the buffer's end together.
-scanner::read_result scanner::read_word_token(char *word, std::size_t capacity) {
-  const token piece = next_token();
+// What read_word found when it was not a word that fits: the end of the input, or a failure, or
+// a word too long, which is consumed whole.
+scanner::read_result scanner::without_word(token piece) {
   if (piece.start == piece.stop) {
     return {without_token(), 0, 0};
   }
-  if (static_cast<std::size_t>(piece.stop - piece.start) >= capacity) {
-    skip_token(piece);
-    return {found::malformed, 0, 0};
-  }
-  return take_word(piece, word);
+  skip_token(piece);
+  return {found::malformed, 0, 0};
 }
 
 // Copies a word that fits into word and consumes it.
@@ -189,8 +184,9 @@ void scanner::hand_back_unread() {
   }
 }
 
-// The next token after any blanks; empty when the input has no more.
-scanner::token scanner::next_token() {
+// The next token after any blanks; empty when the input has no more. Inlined, with scan_token,
+// into each caller: a word whole in the buffer is then read without a call.
+[[gnu::always_inline]] inline scanner::token scanner::next_token() {
   return scan_token(true);
 }
 
@@ -201,7 +197,7 @@ scanner::token scanner::rest_of_token() {
 
 // A script's tokens lie whole in the buffer nearly always, each with a blank after it: then this
 // is one pass over locals.
-scanner::token scanner::scan_token(bool skip_blanks) {
+[[gnu::always_inline]] inline scanner::token scanner::scan_token(bool skip_blanks) {
   const unsigned char *start = buffer_ + position_;
   const unsigned char *const end = buffer_ + length_;
   if (skip_blanks) {

@@ -68,7 +68,7 @@ private:
     return static_cast<std::size_t>(piece.stop - piece.start) == capacity_;
   }
   read_result read_number_token();
-  read_result read_word_token(char *word, std::size_t capacity);
+  read_result without_word(token piece);
   read_result take_word(token piece, char *word);
   token next_token();
   token rest_of_token();
