@@ -73,18 +73,16 @@ template <typename Read, std::size_t size>
 [[gnu::always_inline]] inline answer read_answer(console &io, Read read,
                                                  const char (&refusal)[size]) {
   const scanner::read_result read_now = read(io.in);
-  switch (read_now.what) {
-  case scanner::found::token:
+  // A token nearly always, so it is the first test.
+  if (read_now.what == scanner::found::token) {
     return {true, outcome::go_on, read_now};
-  case scanner::found::malformed:
+  }
+  if (read_now.what == scanner::found::malformed) {
     io.out.write_text(refusal);
     return {false, outcome::go_on, read_now};
-  case scanner::found::end:
-    return {false, outcome::end_of_input, read_now};
-  case scanner::found::failed:
-    break;
   }
-  return {false, outcome::failure, read_now};
+  return {false, read_now.what == scanner::found::end ? outcome::end_of_input : outcome::failure,
+          read_now};
 }
 
 [[gnu::always_inline]] inline answer read_number(console &io) {

@@ -66,6 +66,28 @@ const unsigned char *word_end(const unsigned char *at, const unsigned char *end)
   return at;
 }
 
+// Past the largest 32-bit magnitude a number stops growing, however many digits follow.
+constexpr std::uint64_t largest_magnitude = std::uint64_t{1} << 31;
+
+// Adds the digits from at on to magnitude and says where they end: at the first byte that is
+// not one, or at stop.
+const unsigned char *add_digits(const unsigned char *at, const unsigned char *stop,
+                                std::uint64_t &magnitude) {
+  for (; at != stop && is_digit(*at); ++at) {
+    if (magnitude <= largest_magnitude) {
+      magnitude = magnitude * 10 + (*at - '0');
+    }
+  }
+  return at;
+}
+
+// The number of a magnitude and sign, the nearer end of the 32-bit range when outside it.
+std::int32_t in_range(std::uint64_t magnitude, bool negative) {
+  const std::uint64_t bound = negative ? largest_magnitude : largest_magnitude - 1;
+  const auto value = static_cast<std::int64_t>(magnitude < bound ? magnitude : bound);
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
 } // namespace
 
 scanner::scanner(int fd, output_buffer &output)
@@ -76,7 +98,28 @@ scanner::~scanner() {
   std::free(buffer_);
 }
 
+// A number whole in the buffer, the common case, is read where it lies: its digits end before
+// the buffer's end, and since only the number is consumed, the rest of its token is not looked
+// at. Anything else (no token yet in the buffer, a sign or digits that reach the buffer's end,
+// a token that is not a number) takes the token route.
 scanner::read_result scanner::read_number() {
+  const unsigned char *const end = buffer_ + length_;
+  const unsigned char *const start = blanks_end(buffer_ + position_, end);
+  if (start != end) {
+    const bool negative = *start == '-';
+    const unsigned char *const digits = negative || *start == '+' ? start + 1 : start;
+    std::uint64_t magnitude = 0;
+    const unsigned char *const stop = add_digits(digits, end, magnitude);
+    if (stop != digits && stop != end) {
+      consume(stop);
+      return {found::token, in_range(magnitude, negative), 0};
+    }
+  }
+  return read_number_token();
+}
+
+// read_number through next_token, which holds a token cut by the buffer's end together.
+scanner::read_result scanner::read_number_token() {
   token piece = next_token();
   if (piece.start == piece.stop) {
     return {without_token(), 0, 0};
@@ -90,15 +133,9 @@ scanner::read_result scanner::read_number() {
     skip_token(piece);
     return {found::malformed, 0, 0};
   }
-  // Past the largest 32-bit magnitude a number stops growing, however many digits follow.
-  constexpr std::uint64_t largest = std::uint64_t{1} << 31;
   std::uint64_t magnitude = 0;
   for (;;) {
-    for (; at != piece.stop && is_digit(*at); ++at) {
-      if (magnitude <= largest) {
-        magnitude = magnitude * 10 + (*at - '0');
-      }
-    }
+    at = add_digits(at, piece.stop, magnitude);
     if (at != piece.stop || !may_go_on(piece)) {
       break;
     }
@@ -107,21 +144,32 @@ scanner::read_result scanner::read_number() {
     at = piece.start;
   }
   consume(at);
-  const std::uint64_t bound = negative ? largest : largest - 1;
-  const auto value = static_cast<std::int64_t>(magnitude < bound ? magnitude : bound);
-  return {found::token, static_cast<std::int32_t>(negative ? -value : value), 0};
+  return {found::token, in_range(magnitude, negative), 0};
 }
 
+// The common case, a word that fits, is taken on a path of its own, so that its registers are
+// not kept for the calls of the others.
 scanner::read_result scanner::read_word(char *word, std::size_t capacity) {
   const token piece = next_token();
-  const auto length = static_cast<std::size_t>(piece.stop - piece.start);
-  if (length == 0) {
+  if (piece.start != piece.stop && static_cast<std::size_t>(piece.stop - piece.start) < capacity) {
+    return take_word(piece, word);
+  }
+  return without_word(piece);
+}
+
+// What read_word found when it was not a word that fits: the end of the input, or a failure, or
+// a word too long, which is consumed whole.
+scanner::read_result scanner::without_word(token piece) {
+  if (piece.start == piece.stop) {
     return {without_token(), 0, 0};
   }
-  if (length >= capacity) {
-    skip_token(piece);
-    return {found::malformed, 0, 0};
-  }
+  skip_token(piece);
+  return {found::malformed, 0, 0};
+}
+
+// Copies a word that fits into word and consumes it.
+scanner::read_result scanner::take_word(token piece, char *word) {
+  const auto length = static_cast<std::size_t>(piece.stop - piece.start);
   std::memcpy(word, piece.start, length);
   word[length] = '\0';
   consume(piece.stop);
@@ -136,8 +184,9 @@ void scanner::hand_back_unread() {
   }
 }
 
-// The next token after any blanks; empty when the input has no more.
-scanner::token scanner::next_token() {
+// The next token after any blanks; empty when the input has no more. Inlined, with scan_token,
+// into each caller: a word whole in the buffer is then read without a call.
+[[gnu::always_inline]] inline scanner::token scanner::next_token() {
   return scan_token(true);
 }
 
@@ -148,7 +197,7 @@ scanner::token scanner::rest_of_token() {
 
 // A script's tokens lie whole in the buffer nearly always, each with a blank after it: then this
 // is one pass over locals.
-scanner::token scanner::scan_token(bool skip_blanks) {
+[[gnu::always_inline]] inline scanner::token scanner::scan_token(bool skip_blanks) {
   const unsigned char *start = buffer_ + position_;
   const unsigned char *const end = buffer_ + length_;
   if (skip_blanks) {

@@ -67,6 +67,9 @@ private:
   bool may_go_on(token piece) const {
     return static_cast<std::size_t>(piece.stop - piece.start) == capacity_;
   }
+  read_result read_number_token();
+  read_result without_word(token piece);
+  read_result take_word(token piece, char *word);
   token next_token();
   token rest_of_token();
   token scan_token(bool skip_blanks);
