@@ -55,7 +55,7 @@
 #endif
 
 #define SENTLIST_VERSION_MAJOR 2
-#define SENTLIST_VERSION_MINOR 0
+#define SENTLIST_VERSION_MINOR 1
 #define SENTLIST_VERSION_PATCH 0
 
 // What a shared build of the library exports; it hides everything else. SENTLIST_SHARED comes
