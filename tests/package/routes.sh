@@ -274,7 +274,8 @@ deb)
   for file in libsentlist.a libsentlist.so pkgconfig/sentlist.pc cmake/sentlist/sentlistConfig.cmake; do
     grep -q " \./usr/lib/$libdir/$file\( ->.*\)\?$" <<<"$contents" || fail "libsentlist-dev lacks $file"
   done
-  dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -c "libsentlist$major (>= $version)" >/dev/null ||
+  # The symbols file gives the version of the newest symbol the roster calls, not this version.
+  dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -q "libsentlist$major (>= [0-9]" ||
     fail "sentlist-roster does not depend on libsentlist$major"
   # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified.
   roster=$debs/stage/sentlist-roster/usr/bin/roster
