@@ -462,13 +462,31 @@ struct operations {
     ::list records;
   };
 
+  // Records chosen for disposal, held apart from the list they came from. Those still held when
+  // a predicate or a disposer throws go back to the end of that list: none is lost, each is
+  // either in the list or given to the disposer.
+  struct chosen_for_disposal {
+    explicit chosen_for_disposal(::list *from) noexcept : from(from) {
+      list_init(&records);
+    }
+    chosen_for_disposal(const chosen_for_disposal &) = delete;
+    chosen_for_disposal &operator=(const chosen_for_disposal &) = delete;
+    ~chosen_for_disposal() {
+      if (!list_empty(&records)) {
+        list_splice(list_end(from), list_begin(&records), list_end(&records));
+      }
+    }
+    ::list *from;
+    ::list records;
+  };
+
   // The chosen records wait, in order, in a list of their own until the predicate has seen every
   // record, and only then go to the disposer: a predicate that refers to a record it chose (the
   // value that remove compares with, say) never meets a disposed one.
   template <typename Predicate, typename Disposer>
   static std::uint64_t remove_and_dispose_if(::list *list, Predicate &predicate,
                                              Disposer &disposer) {
-    unlinked_when_gone chosen;
+    chosen_for_disposal chosen(list);
     std::uint64_t count = 0;
     for (list_elem *elem = list_begin(list); elem != list_end(list);) {
       list_elem *after = list_next(elem);
@@ -787,8 +805,9 @@ public:
   // Unlinks each record for which predicate (const record &) holds, keeping the others' order,
   // and returns how many; the _and_dispose form then hands each, in order, to disposer. The
   // predicate is asked of every record before the first is disposed, so it may refer to a record
-  // it chose. remove and remove_and_dispose choose the records equal to value (operator==),
-  // which may itself be one of them. Linear: one call per record.
+  // it chose. If the predicate or the disposer throws, the chosen records not yet disposed go
+  // back to the end of the list: none is lost. remove and remove_and_dispose choose the records
+  // equal to value (operator==), which may itself be one of them. Linear: one call per record.
   template <typename Predicate>
   size_type remove_if(Predicate predicate) const {
     auto keep = [](Record *) {};

@@ -1831,6 +1831,37 @@ TEST(list_of, random_operations_do_what_they_do_to_a_std_list) {
   }
 }
 
+// A throw from the predicate or the disposer of remove_and_dispose_if loses no record: each one
+// is either in the list or was handed to the disposer.
+TEST(exceptions, remove_and_dispose_if_loses_no_record_whichever_call_throws) {
+  for (int at = 0; at < 12; ++at) {
+    SCOPED_TRACE("throwing at call " + std::to_string(at));
+    entry_shelf made;
+    entries &l = made.make("1 2 1 3 5 1");
+    thrower t;
+    t.at = at;
+    std::vector<const entry *> disposed;
+    try {
+      l.remove_and_dispose_if(
+          [&t](const entry &e) {
+            t.call();
+            return e.key == 1;
+          },
+          [&t, &disposed](entry *e) {
+            disposed.push_back(e); // handed over, even if the disposer then throws
+            t.call();
+          });
+    } catch (const thrown &) {
+    }
+    ASSERT_EQ(well_linked(l.c_list()), static_cast<long>(l.size()));
+    EXPECT_EQ(l.size() + disposed.size(), made.records().size());
+    for (const entry &e : made.records()) {
+      bool gone = std::find(disposed.begin(), disposed.end(), &e) != disposed.end();
+      EXPECT_NE(e.link.is_linked(), gone) << written(e);
+    }
+  }
+}
+
 // The sort holds its runs apart while it merges them: whichever call throws, on lists long
 // enough for every stage (a run reversed, a short run extended, runs merged, the final walk),
 // every record is back in the list once, with every link right both ways.
