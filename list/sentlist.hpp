@@ -466,7 +466,7 @@ struct operations {
   // a predicate or a disposer throws go back to the end of that list: none is lost, each is
   // either in the list or given to the disposer.
   struct chosen_for_disposal {
-    explicit chosen_for_disposal(::list *from) noexcept : from(from) {
+    explicit chosen_for_disposal(::list *source) noexcept : from(source) {
       list_init(&records);
     }
     chosen_for_disposal(const chosen_for_disposal &) = delete;
