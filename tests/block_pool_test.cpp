@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -227,13 +228,13 @@ TEST(block_pool_death, a_block_never_released_ends_a_checked_build) {
   if (!checked_build) {
     GTEST_SKIP() << "only a checked build counts blocks at the end";
   }
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
         block_pool pool;
         pool.obtain();
         pool.obtain();
       },
-      "roster: 2 memory blocks were never released");
+      testing::KilledBySignal(SIGABRT), "roster: 2 memory blocks were never released");
 }
 
 TEST(block_pool_death, a_released_block_is_poisoned) {
@@ -263,13 +264,14 @@ TEST(block_pool_death, a_release_of_more_than_was_handed_out_ends_a_checked_buil
 #if defined(TEST_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer stops the second release first";
 #else
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
         block_pool pool;
         void *block = pool.obtain();
         pool.release(block);
         pool.release(block);
       },
+      testing::KilledBySignal(SIGABRT),
       "roster: block pool: a block was released that was not handed out");
 #endif
 }
@@ -280,12 +282,13 @@ TEST(block_pool_death, a_block_past_the_end_of_its_slab_ends_a_checked_build) {
   if (!checked_build) {
     GTEST_SKIP() << "only a checked build checks where its blocks lie";
   }
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
         block_pool pool({4, 16}, [](std::size_t bytes) { return std::malloc(bytes / 2); });
         pool.obtain();
         pool.obtain();
       },
+      testing::KilledBySignal(SIGABRT),
       "roster: block pool: a block handed out lies outside every slab");
 }
 
@@ -298,7 +301,7 @@ TEST(block_pool_death, a_released_block_written_into_ends_a_checked_build) {
 #if defined(TEST_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer stops the write first";
 #else
-  EXPECT_DEATH(
+  EXPECT_EXIT(
       {
         block_pool pool({4, 16}, std::malloc);
         auto *kept = static_cast<unsigned char *>(pool.obtain());
@@ -309,6 +312,7 @@ TEST(block_pool_death, a_released_block_written_into_ends_a_checked_build) {
         pool.obtain();
         pool.obtain();
       },
+      testing::KilledBySignal(SIGABRT),
       "roster: block pool: a block handed out lies outside every slab");
 #endif
 }
