@@ -257,9 +257,12 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // the one whose every pass and call is laid down. Checks "list != NULL", then "less != NULL".
 // It takes the list's natural runs as they come: a non-descending run as it is, a strictly
 // descending one reversed (only strictly, so that equal elements keep their order); a run
-// shorter than 16 is made 16 long by binary insertion of the elements after it. The runs are
-// merged as adaptive ShiversSort merges them, which keeps the merges balanced, over the next
-// links alone, and on a tie the earlier element goes first. The last merge puts the list back:
+// shorter than 16 is made 16 long by binary insertion of the elements after it; a longer
+// descending one that stops at an element equal to its last takes that element along, after its
+// equal. The runs are merged as adaptive ShiversSort merges them, which keeps the merges
+// balanced, over the next links alone, and on a tie the earlier element goes first; two runs of
+// which one lies wholly before the other, as their ends tell in two calls of less, are joined
+// without a merge. The last merge puts the list back:
 // it sets the prev links as it goes and checks the result, each element against the one before
 // it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is
 // not a strict ordering ends the process rather than leave a wrong order. A list that is one
