@@ -257,9 +257,12 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // the one whose every pass and call is laid down. Checks "list != NULL", then "less != NULL".
 // It takes the list's natural runs as they come: a non-descending run as it is, a strictly
 // descending one reversed (only strictly, so that equal elements keep their order); a run
-// shorter than 16 is made 16 long by binary insertion of the elements after it. The runs are
-// merged as adaptive ShiversSort merges them, which keeps the merges balanced, over the next
-// links alone, and on a tie the earlier element goes first. The last merge puts the list back:
+// shorter than 16 is made 16 long by binary insertion of the elements after it; a longer
+// descending one that stops at an element equal to its last takes that element along, after its
+// equal. The runs are merged as adaptive ShiversSort merges them, which keeps the merges
+// balanced, over the next links alone, and on a tie the earlier element goes first; two runs of
+// which one lies wholly before the other, as their ends tell in two calls of less, are joined
+// without a merge. The last merge puts the list back:
 // it sets the prev links as it goes and checks the result, each element against the one before
 // it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is
 // not a strict ordering ends the process rather than leave a wrong order. A list that is one
@@ -548,11 +551,16 @@ private:
   run take(const scanned &found) {
     list_elem *first = unscanned_;
     if (found.length >= min_run || found.end == &list_->tail) {
-      unscanned_ = found.end;
       if (!found.descending) {
+        unscanned_ = found.end;
         found.last->next = nullptr;
         return {first, found.last, found.length};
       }
+      // A descending run that stopped at an equal element takes that element too, right after
+      // its equal, the reversed run's first: the next descending run then lies wholly below this
+      // one and joins it without a merge. Asked before anything moves, should less throw.
+      const bool tie = found.end != &list_->tail && !less_(found.last, found.end);
+      unscanned_ = found.end;
       list_elem *reversed = nullptr;
       for (list_elem *at = first; at != found.end;) {
         list_elem *next = at->next;
@@ -560,7 +568,14 @@ private:
         reversed = at;
         at = next;
       }
-      return {found.last, first, found.length};
+      if (!tie) {
+        return {found.last, first, found.length};
+      }
+      list_elem *equal = found.end;
+      unscanned_ = equal->next;
+      equal->next = found.last->next;
+      found.last->next = equal;
+      return {found.last, first, found.length + 1};
     }
     list_elem *at = first;
     for (std::size_t i = 0; i < found.length; ++i, at = at->next) {
@@ -644,6 +659,13 @@ private:
   void merge_at(std::size_t at) {
     run &a = runs_[at];
     const run &b = runs_[at + 1];
+    if (concatenate_in_order(a, b)) {
+      remove_run(at + 1);
+      if constexpr (Final) {
+        link_back_and_check();
+      }
+      return;
+    }
     list_elem *merged_first = nullptr;
     list_elem **link = &merged_first; // where the next element taken goes
     list_elem *left = a.first;
@@ -696,6 +718,24 @@ private:
     }
   }
 
+  // Two runs of which one lies wholly before the other, as descending runs with equal
+  // neighbours and nearly sorted input give, join as one chain at a for two calls of less, not
+  // a merge's one per element. b goes first only when strictly less than all of a, so that
+  // equal elements keep their order.
+  bool concatenate_in_order(run &a, const run &b) {
+    if (!less_(b.first, a.last)) {
+      a.last->next = b.first;
+      a = {a.first, b.last, a.length + b.length};
+      return true;
+    }
+    if (less_(b.last, a.first)) {
+      b.last->next = a.first;
+      a = {b.first, a.last, a.length + b.length};
+      return true;
+    }
+    return false;
+  }
+
   void remove_run(std::size_t at) noexcept {
     for (std::size_t i = at + 1; i < height_; ++i) {
       runs_[i - 1] = runs_[i];
@@ -703,8 +743,8 @@ private:
     --height_;
   }
 
-  // A list short enough to be one extended run: back between the sentinels with its prev links
-  // set, checked on the way.
+  // The list as the one chain at runs_[0] (one extended run, or runs that joined in order): back
+  // between the sentinels with its prev links set, checked on the way.
   void link_back_and_check() {
     list_elem *before = runs_[0].first;
     list_->head.next = before;

@@ -1319,15 +1319,21 @@ TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
   struct operation {
     const char *name;
     void (*run)(entries &l, entries &other, entry &spare, thrower &t);
+    const char *keys = "3 1 4 1 5 9 2 6 5 3";
+  };
+  auto sort = [](entries &l, entries &, entry &, thrower &t) {
+    l.sort([&t](const entry &a, const entry &b) {
+      t.call();
+      return a.key < b.key;
+    });
   };
   const operation cases[] = {
-      {"sort",
-       [](entries &l, entries &, entry &, thrower &t) {
-         l.sort([&t](const entry &a, const entry &b) {
-           t.call();
-           return a.key < b.key;
-         });
-       }},
+      {"sort", sort},
+      // Long descending runs that meet at equal keys, then an ascending one: runs taken whole,
+      // reversed and merged, not one short run extended.
+      {"sort of long runs", sort,
+       "[ Z Y X W V U T S R Q P O N M L K J I H H G F E D C B A @ ? > = < ; : 9 8 7 6 5 4 0 1 2 3 "
+       "4 5 6 7 8 9 : ; < = > ? @ A B C D"},
       {"insert_ordered",
        [](entries &l, entries &, entry &spare, thrower &t) {
          l.insert_ordered(spare, [&t](const entry &a, const entry &b) {
@@ -1400,13 +1406,13 @@ TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_throws) {
     thrower counted;
     {
       entry_shelf made;
-      c.run(made.make("3 1 4 1 5 9 2 6 5 3"), made.make("1 2 2 7"), made.add("4"), counted);
+      c.run(made.make(c.keys), made.make("1 2 2 7"), made.add("4"), counted);
     }
     ASSERT_GT(counted.calls, 2) << c.name;
     for (int at = 0; at < counted.calls; ++at) {
       SCOPED_TRACE(std::string(c.name) + ", throwing at call " + std::to_string(at));
       entry_shelf made;
-      entries &l = made.make("3 1 4 1 5 9 2 6 5 3");
+      entries &l = made.make(c.keys);
       entries &other = made.make("1 2 2 7");
       entry &spare = made.add("4");
       thrower t;
