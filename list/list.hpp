@@ -575,9 +575,9 @@ private:
       }
       list_elem *equal = found.end;
       unscanned_ = equal->next;
+      // Its prev is found.last already: they were neighbours in the list.
       equal->next = found.last->next;
       equal->next->prev = equal;
-      equal->prev = found.last;
       found.last->next = equal;
       return {found.last, first, found.length + 1};
     }
