@@ -260,13 +260,14 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // shorter than 16 is made 16 long by binary insertion of the elements after it; a longer
 // descending one that stops at an element equal to its last takes that element along, after its
 // equal. The runs are merged as adaptive ShiversSort merges them, which keeps the merges
-// balanced, over the next links alone, and on a tie the earlier element goes first; two runs of
-// which one lies wholly before the other, as their ends tell in two calls of less, are joined
-// without a merge. The last merge puts the list back:
-// it sets the prev links as it goes and checks the result, each element against the one before
-// it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate that is
-// not a strict ordering ends the process rather than leave a wrong order. A list that is one
-// run by less's answers (non-descending, or strictly descending, then reversed) is checked by
+// balanced; each merge works from both ends at once (the least elements from the front, the
+// greatest from the back, so that two elements are fetched from memory at a time rather than
+// one), and on a tie the earlier element goes first; two runs of which one lies wholly before
+// the other, as their ends tell in two calls of less, are joined without a merge. The last merge
+// puts the list back between its sentinels and checks the result, each element against the one
+// before it, "is_sorted (list_begin (list), list_end (list), less, aux)", so that a predicate
+// that is not a strict ordering ends the process rather than leave a wrong order. A list that is
+// one run by less's answers (non-descending, or strictly descending, then reversed) is checked by
 // its scan alone, and a predicate that calls equal elements less (so that they form one
 // descending run) goes undetected there. Never allocates, copies or recurses; a fixed amount
 // of memory on the stack (a run stack of one entry per bit of a size_t, which no length that
@@ -274,7 +275,7 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 // Costs: a list that is one run costs exactly n - 1 calls of less and one walk (two when it is
 // reversed). Otherwise O(n log n) calls, fewer the fewer and longer its runs (about n times the
 // entropy of the run lengths): on random order about n log2 (n), the check's n - 1 included,
-// and two walks more. less must not throw: the list is in pieces while the sort runs (the C++
+// and one walk more. less must not throw: the list is in pieces while the sort runs (the C++
 // layer's sort, the same algorithm, puts them back).
 SENTLIST_API void list_sort_fast(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 
@@ -429,9 +430,9 @@ inline void check(bool condition, const char *text) {
 // list_sort_fast's algorithm, for the library (less called through its pointer) and the C++
 // layer (less inlined): less (a, b) answers whether element a orders strictly before element b.
 //
-// While it runs, the list is in pieces: the runs on the stack, each a chain of next links ending
-// in null, the short run being extended, in an array, and the elements not yet scanned, from
-// unscanned_ on, with their own links still. Only the last merge sets the prev links. Should
+// While it runs, the list is in pieces: the runs on the stack, each linked both ways within
+// itself, its last next null, the short run being extended, in an array, and the elements not
+// yet scanned, from unscanned_ on, with their own links still. Should
 // less throw, and Relinks is true, the destructor chains every piece back into the list, so that
 // each element is in it exactly once. The library's instance has nothing to undo, and so no
 // unwinding code: a C program links it without the C++ runtime.
@@ -565,6 +566,7 @@ private:
       for (list_elem *at = first; at != found.end;) {
         list_elem *next = at->next;
         at->next = reversed;
+        at->prev = next;
         reversed = at;
         at = next;
       }
@@ -573,7 +575,9 @@ private:
       }
       list_elem *equal = found.end;
       unscanned_ = equal->next;
+      // Its prev is found.last already: they were neighbours in the list.
       equal->next = found.last->next;
+      equal->next->prev = equal;
       found.last->next = equal;
       return {found.last, first, found.length + 1};
     }
@@ -586,6 +590,7 @@ private:
     extend();
     for (std::size_t i = 1; i < extending_count_; ++i) {
       extending_[i - 1]->next = extending_[i];
+      extending_[i]->prev = extending_[i - 1];
     }
     list_elem *last = extending_[extending_count_ - 1];
     last->next = nullptr;
@@ -629,32 +634,57 @@ private:
     }
   }
 
-  // What a merge holds when less throws: the merged part, whose last next still leads into the
-  // run it was taken from, and the rest of both runs. Chains them into one piece at runs_[at].
-  struct merge_in_progress {
+  // A merge of two runs from both ends at once: the front takes the lesser of the runs' first
+  // untaken elements, the back the greater of their last, so that two chains of loads are in
+  // flight rather than one. Each run's untaken elements lie from its front cursor to its back
+  // cursor, linked both ways, and are counted: a run is used up when its count is zero, whatever
+  // less answers, so no element is taken twice. Should less throw, the destructor chains the
+  // pieces (front, the untaken of a and of b, back) into one run at runs_[at].
+  struct two_way_merge {
     natural_merge_sort &sort;
     std::size_t at;
-    list_elem *&merged_first;
-    list_elem **&link;
-    list_elem *&left;
-    list_elem *&right;
+    list_elem *a_first, *a_last, *b_first, *b_last;
+    std::size_t a_left, b_left;
+    list_elem *front_first = nullptr, *front_last = nullptr; // what the front took, in order
+    list_elem *back_first = nullptr, *back_last = nullptr;   // what the back took, in order
     bool done = false;
 
-    ~merge_in_progress() {
+    ~two_way_merge() {
       if (Relinks && !done) {
-        *link = left;
-        sort.runs_[at].last->next = right;
-        sort.runs_[at].first = merged_first;
-        sort.runs_[at].last = sort.runs_[at + 1].last;
+        list_elem *first = nullptr;
+        list_elem *last = nullptr;
+        auto append = [&first, &last](list_elem *piece_first, list_elem *piece_last) {
+          if (first == nullptr) {
+            first = piece_first;
+          } else {
+            last->next = piece_first;
+          }
+          last = piece_last;
+        };
+        if (front_first != nullptr) {
+          append(front_first, front_last);
+        }
+        if (a_left != 0) {
+          append(a_first, a_last);
+        }
+        if (b_left != 0) {
+          append(b_first, b_last);
+        }
+        if (back_first != nullptr) {
+          append(back_first, back_last);
+        }
+        last->next = nullptr;
+        sort.runs_[at] = {first, last, sort.runs_[at].length + sort.runs_[at + 1].length};
         sort.remove_run(at + 1);
       }
     }
   };
 
-  // Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first.
-  // The last merge, of the only two runs left, is Final: it puts the merged run back between
-  // the sentinels, sets the prev links as it takes each element, and checks each against the
-  // one before it, while both are at hand, rather than in a walk of its own afterwards.
+  // Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first
+  // (the back, taking the greater, takes the right run's). The last merge, of the only two runs
+  // left, is Final: it puts the merged run back between the sentinels and checks each element
+  // against its neighbour while both are at hand, and walks only what is left of one run
+  // between the front and the back.
   template <bool Final>
   void merge_at(std::size_t at) {
     run &a = runs_[at];
@@ -666,52 +696,92 @@ private:
       }
       return;
     }
-    list_elem *merged_first = nullptr;
-    list_elem **link = &merged_first; // where the next element taken goes
-    list_elem *left = a.first;
-    list_elem *right = b.first;
-    list_elem *last = nullptr;
-    list_elem *rest = nullptr; // what is left of one run when the other is used up
-    list_elem *taken_before = &list_->head;
+    two_way_merge m{*this, at, a.first, a.last, b.first, b.last, a.length, b.length};
     bool sorted = true;
-    merge_in_progress in_progress{*this, at, merged_first, link, left, right};
-    auto take = [&](list_elem *taken) {
-      *link = taken;
-      link = &taken->next;
-      if constexpr (Final) {
-        taken->prev = taken_before;
-        if (taken_before != &list_->head) {
-          sorted = !less_(taken, taken_before) && sorted;
-        }
-        taken_before = taken;
-      }
-    };
     // The element taken is chosen without a branch: on random keys the choice is a coin toss
-    // that no branch predictor guesses.
+    // that no branch predictor guesses. less is asked before anything moves, should it throw.
     for (;;) {
-      const bool right_first = less_(right, left);
-      list_elem *taken = right_first ? right : left;
-      list_elem *after = taken->next;
-      right = right_first ? after : right;
-      left = right_first ? left : after;
-      take(taken);
-      if (after == nullptr) {
-        rest = right_first ? left : right;
-        last = right_first ? a.last : b.last;
+      {
+        const bool from_b = less_(m.b_first, m.a_first);
+        list_elem *taken = from_b ? m.b_first : m.a_first;
+        if constexpr (Final) {
+          if (m.front_last != nullptr) {
+            sorted = !less_(taken, m.front_last) && sorted;
+          }
+        }
+        list_elem *after = taken->next;
+        m.b_first = from_b ? after : m.b_first;
+        m.a_first = from_b ? m.a_first : after;
+        m.b_left -= from_b ? 1 : 0;
+        m.a_left -= from_b ? 0 : 1;
+        taken->prev = m.front_last;
+        if (m.front_last != nullptr) {
+          m.front_last->next = taken;
+        } else {
+          m.front_first = taken;
+        }
+        m.front_last = taken;
+      }
+      if (m.a_left == 0 || m.b_left == 0) {
+        break;
+      }
+      {
+        const bool from_a = less_(m.b_last, m.a_last);
+        list_elem *taken = from_a ? m.a_last : m.b_last;
+        if constexpr (Final) {
+          if (m.back_first != nullptr) {
+            sorted = !less_(m.back_first, taken) && sorted;
+          }
+        }
+        list_elem *before = taken->prev;
+        m.a_last = from_a ? before : m.a_last;
+        m.b_last = from_a ? m.b_last : before;
+        m.a_left -= from_a ? 1 : 0;
+        m.b_left -= from_a ? 0 : 1;
+        taken->next = m.back_first;
+        if (m.back_first != nullptr) {
+          m.back_first->prev = taken;
+        } else {
+          m.back_last = taken;
+        }
+        m.back_first = taken;
+      }
+      if (m.a_left == 0 || m.b_left == 0) {
         break;
       }
     }
-    *link = rest;
-    in_progress.done = true;
-    a = {merged_first, last, a.length + b.length};
+    // A step that uses a run up leaves at least one element of the other, as both had one before
+    // it: the middle, the untaken rest of that run, linked both ways as it was.
+    list_elem *middle_first = m.a_left != 0 ? m.a_first : m.b_first;
+    list_elem *middle_last = m.a_left != 0 ? m.a_last : m.b_last;
+    m.front_last->next = middle_first;
+    middle_first->prev = m.front_last;
+    list_elem *last = middle_last;
+    if (m.back_first != nullptr) {
+      middle_last->next = m.back_first;
+      m.back_first->prev = middle_last;
+      last = m.back_last;
+    }
+    last->next = nullptr;
+    a = {m.front_first, last, a.length + b.length};
     remove_run(at + 1);
+    m.done = true;
     if constexpr (Final) {
-      for (; rest != nullptr; rest = rest->next) {
-        rest->prev = taken_before;
-        sorted = !less_(rest, taken_before) && sorted;
-        taken_before = rest;
+      // The pairs that neither end saw: from the front's last through the middle to the back's
+      // first.
+      list_elem *before = m.front_last;
+      for (list_elem *at_middle = middle_first;; at_middle = at_middle->next) {
+        sorted = !less_(at_middle, before) && sorted;
+        before = at_middle;
+        if (at_middle == middle_last) {
+          break;
+        }
       }
-      list_->head.next = merged_first;
+      if (m.back_first != nullptr) {
+        sorted = !less_(m.back_first, middle_last) && sorted;
+      }
+      list_->head.next = a.first;
+      a.first->prev = &list_->head;
       last->next = &list_->tail;
       list_->tail.prev = last;
       check(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
@@ -725,11 +795,13 @@ private:
   bool concatenate_in_order(run &a, const run &b) {
     if (!less_(b.first, a.last)) {
       a.last->next = b.first;
+      b.first->prev = a.last;
       a = {a.first, b.last, a.length + b.length};
       return true;
     }
     if (less_(b.last, a.first)) {
       b.last->next = a.first;
+      a.first->prev = b.last;
       a = {b.first, a.last, a.length + b.length};
       return true;
     }

@@ -369,11 +369,38 @@ TEST(sort_fast, argument_checks_come_first) {
   expect_assertion([&] { list_sort_fast(&s.l, nullptr, &count); }, "less != NULL");
 }
 
+// first, first + step, ... below end, then the keys given.
+std::vector<int> stepping(int first, int end, int step, const std::vector<int> &then = {}) {
+  std::vector<int> keys;
+  for (int key = first; key < end; key += step) {
+    keys.push_back(key);
+  }
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+std::vector<int> joined(std::vector<int> a, const std::vector<int> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Where the list is more than one run by the predicate's answers, one that answers true for
-// equal keys ends the process with the result check.
+// equal keys ends the process with the result check. The last merge takes the least elements
+// from the front and the greatest from the back and leaves the rest of one run between them; the
+// last four cases put the one pair of equal neighbours where the front meets it, where the back
+// does, in that rest, and where the rest meets the back.
 TEST(sort_fast, a_predicate_that_is_not_strict_ends_with_the_result_check) {
   const std::vector<int> cases[] = {
-      {1, 1, 2, 2}, {3, 1, 3, 1, 3, 1, 2, 2, 2}, runs_of({40, 40, 3, 17}, false)};
+      {1, 1, 2, 2},
+      {3, 1, 3, 1, 3, 1, 2, 2, 2},
+      runs_of({40, 40, 3, 17}, false),
+      joined(stepping(0, 64, 2), joined({1, 2}, stepping(3, 63, 2))),
+      joined(stepping(0, 64, 2), stepping(1, 61, 2, {62})),
+      joined(joined(stepping(0, 320, 20), joined({10, 30, 50, 70, 80}, stepping(90, 300, 20))),
+             stepping(-140, 0, 10, {5, 7})),
+      joined(stepping(0, 780, 20), {35,  185, 205, 215, 225, 245, 255, 325, 355, 375,
+                                    380, 475, 505, 525, 565, 605, 635, 675, 695, 755}),
+  };
   for (const std::vector<int> &keys : cases) {
     SCOPED_TRACE(testing::PrintToString(keys));
     expect_assertion(
