@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -118,33 +120,47 @@ struct entry {
   int position;
 };
 
+// The result of a sort as (key, original position) in list order.
+template <typename Key, typename List>
+std::vector<std::pair<Key, int>> found_in(const List &l) {
+  std::vector<std::pair<Key, int>> found;
+  for (const auto &r : l) {
+    found.emplace_back(r.key, r.position);
+  }
+  return found;
+}
+
+// A std::list whose nodes were allocated one after another, then linked in random order of
+// their addresses; relink () puts them back in that order.
+template <typename Key>
+struct std_peer {
+  std_peer(const std::vector<int> &keys, std::mt19937 &random) : l(keys.size()) {
+    for (auto it = l.begin(); it != l.end(); ++it) {
+      nodes.push_back(it);
+    }
+    std::shuffle(nodes.begin(), nodes.end(), random);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      *nodes[i] = {key_from<Key>(keys[i]), static_cast<int>(i)};
+    }
+  }
+  void relink() {
+    for (auto node : nodes) {
+      l.splice(l.end(), l, node);
+    }
+  }
+
+  std::list<entry<Key>> l;
+  std::vector<typename std::list<entry<Key>>::iterator> nodes;
+};
+
 template <typename Key>
 void standard_sort(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
-  std::vector<int> keys = make_keys(order, n, random);
-  // Nodes allocated one after another, then linked in random order of their addresses.
-  std::list<entry<Key>> l(n);
-  std::vector<typename std::list<entry<Key>>::iterator> nodes;
-  for (auto it = l.begin(); it != l.end(); ++it) {
-    nodes.push_back(it);
-  }
-  std::shuffle(nodes.begin(), nodes.end(), random);
-  for (std::size_t i = 0; i < n; ++i) {
-    *nodes[i] = {key_from<Key>(keys[i]), static_cast<int>(i)};
-  }
+  std_peer<Key> peer(make_keys(order, n, random), random);
   const std::uint64_t calls = count_then_time<entry<Key>>(
-      state,
-      [&] {
-        for (auto node : nodes) {
-          l.splice(l.end(), l, node);
-        }
-      },
-      [&l](auto less) { l.sort(less); });
-  std::vector<std::pair<Key, int>> found;
-  for (const entry<Key> &e : l) {
-    found.emplace_back(e.key, e.position);
-  }
-  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
+      state, [&peer] { peer.relink(); }, [&peer](auto less) { peer.l.sort(less); });
+  expect_sorted_and_stable(found_in<Key>(peer.l), n,
+                           std::string(name_of(order)) + ", " + std::to_string(n));
   state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 
@@ -157,40 +173,105 @@ struct boost_record {
   boost_peer::safe_hook hook;
 };
 
+// Boost.Intrusive's list over records allocated one by one and linked in random order of their
+// addresses, as for ours; relink () puts them back in that order.
+template <typename Key>
+struct boost_peer_records {
+  boost_peer_records(const std::vector<int> &keys, std::mt19937 &random) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      owned.push_back(std::make_unique<boost_record<Key>>());
+      records.push_back(owned.back().get());
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      records[i]->key = key_from<Key>(keys[i]);
+      records[i]->position = static_cast<int>(i);
+    }
+  }
+  void relink() {
+    l.clear();
+    for (boost_record<Key> *r : records) {
+      l.push_back(*r);
+    }
+  }
+
+  // Declared before the list, the records outlive it.
+  std::vector<std::unique_ptr<boost_record<Key>>> owned;
+  std::vector<boost_record<Key> *> records;
+  boost_peer::list<boost_record<Key>, boost_peer::safe_hook, &boost_record<Key>::hook> l;
+};
+
 template <typename Key>
 void boost_intrusive_sort(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
-  std::vector<int> keys = make_keys(order, n, random);
-  // Records allocated one by one and linked in random order of their addresses, as for ours.
-  std::vector<std::unique_ptr<boost_record<Key>>> owned;
-  std::vector<boost_record<Key> *> records;
-  for (std::size_t i = 0; i < n; ++i) {
-    owned.push_back(std::make_unique<boost_record<Key>>());
-    records.push_back(owned.back().get());
-  }
-  std::shuffle(records.begin(), records.end(), random);
-  for (std::size_t i = 0; i < n; ++i) {
-    records[i]->key = key_from<Key>(keys[i]);
-    records[i]->position = static_cast<int>(i);
-  }
-  boost_peer::list<boost_record<Key>, boost_peer::safe_hook, &boost_record<Key>::hook> l;
+  boost_peer_records<Key> peer(make_keys(order, n, random), random);
   const std::uint64_t calls = count_then_time<boost_record<Key>>(
-      state,
-      [&] {
-        l.clear();
-        for (boost_record<Key> *r : records) {
-          l.push_back(*r);
-        }
-      },
-      [&l](auto less) { l.sort(less); });
-  std::vector<std::pair<Key, int>> found;
-  for (const boost_record<Key> &r : l) {
-    found.emplace_back(r.key, r.position);
-  }
-  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
+      state, [&peer] { peer.relink(); }, [&peer](auto less) { peer.l.sort(less); });
+  expect_sorted_and_stable(found_in<Key>(peer.l), n,
+                           std::string(name_of(order)) + ", " + std::to_string(n));
   state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 #endif
+
+// The C++ layer's sort, list_sort_fast, std::list::sort and Boost's in turn, each once a round on
+// records of its own with the same keys. This machine's speed drifts over seconds, more than
+// between the benchmarks above, which run apart; a ratio taken within one round sees one
+// speed. Reports the median over the rounds of each round's ratios.
+template <typename Key>
+void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
+  std::mt19937 random(1);
+  const std::vector<int> keys = make_keys(order, n, random);
+  shuffled_records<Key> layer_records(keys, random);
+  shuffled_records<Key> c_records(keys, random);
+  std_peer<Key> standard(keys, random);
+  auto less = [](const auto &a, const auto &b) { return a.key < b.key; };
+  auto seconds = [](auto relink, auto sort) {
+    relink();
+    const auto start = std::chrono::steady_clock::now();
+    sort();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> layer_to_std;
+  std::vector<double> c_to_std;
+#ifdef SENTLIST_BENCH_BOOST
+  boost_peer_records<Key> boost(keys, random);
+  std::vector<double> layer_to_boost;
+#endif
+  for (auto _ : state) {
+    const double layer =
+        seconds([&] { layer_records.relink(); },
+                [&] { sort_ours<Key>(ours::layer, &layer_records.l, nullptr, nullptr); });
+    const double c =
+        seconds([&] { c_records.relink(); },
+                [&] { sort_ours<Key>(ours::list_sort_fast, &c_records.l, by_key<Key>, nullptr); });
+    const double peer = seconds([&] { standard.relink(); }, [&] { standard.l.sort(less); });
+    layer_to_std.push_back(layer / peer);
+    c_to_std.push_back(c / peer);
+    double round = layer + c + peer;
+#ifdef SENTLIST_BENCH_BOOST
+    const double boost_time = seconds([&] { boost.relink(); }, [&] { boost.l.sort(less); });
+    layer_to_boost.push_back(layer / boost_time);
+    round += boost_time;
+#endif
+    state.SetIterationTime(round);
+  }
+  const std::string what = std::string(name_of(order)) + ", " + std::to_string(n) + ", paired";
+  expect_sorted_and_stable(found_in<Key>(sentlist::view<&keyed_record<Key>::elem>(layer_records.l)),
+                           n, what);
+  expect_sorted_and_stable(found_in<Key>(sentlist::view<&keyed_record<Key>::elem>(c_records.l)), n,
+                           what);
+  expect_sorted_and_stable(found_in<Key>(standard.l), n, what);
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["layer_to_std"] = median(layer_to_std);
+  state.counters["c_to_std"] = median(c_to_std);
+#ifdef SENTLIST_BENCH_BOOST
+  expect_sorted_and_stable(found_in<Key>(boost.l), n, what);
+  state.counters["layer_to_boost"] = median(layer_to_boost);
+#endif
+}
 
 // A sort's figures are steady after a few sorts of a long list: few iterations, so that the
 // whole table fits one run on one core; repetitions give the medians.
@@ -232,6 +313,14 @@ void register_for(const char *key_name) {
 int register_all() {
   register_for<int>("int");
   register_for<text16>("text16");
+  for (key_order order : orders) {
+    benchmark::RegisterBenchmark(
+        (std::string("paired/int/") + name_of(order) + "/" + std::to_string(lengths[0])).c_str(),
+        paired_sorts<int>, order, lengths[0])
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(15);
+  }
   return 0;
 }
 

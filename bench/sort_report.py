@@ -3,7 +3,9 @@
 the C++ layer's sort, of list_sort_fast (less through a C function pointer), of list_sort, of
 std::list::sort and of Boost.Intrusive's list::sort (when built with Boost), all measured in the
 same run (medians of interleaved repetitions); the ratios of ours to the peers; and the calls of
-less per element. Then list_sort's instructions per element on 100,000 random keys, counted by
+less per element. Then, from rounds that run the four fast sorts in turn on 100,000 int keys,
+the median of each round's ratios, which the machine's drift over seconds does not bend. Then
+list_sort's instructions per element on 100,000 random keys, counted by
 callgrind.
 
 usage: bench/sort_report.py [BUILD_DIR] [--repetitions N] [--filter REGEX] [--no-callgrind]
@@ -38,6 +40,8 @@ def main():
 
     rows = {}
     for name, row in medians.items():
+        if name.startswith("paired/"):
+            continue
         sorter, key = case(name)
         ns = row["real_time"] * {"us": 1e3, "ms": 1e6, "ns": 1.0}[row["time_unit"]] / key[2]
         rows.setdefault(key, {})[sorter] = (ns, row.get("less_per_element"))
@@ -71,6 +75,23 @@ def main():
               f"{ratio(found, 'list_sort', 'std_list_sort')} | "
               f"{calls(found, 'sentlist_sort')}, {calls(found, 'list_sort')}, "
               f"{calls(found, 'std_list_sort')}, {calls(found, 'boost_intrusive_sort')} |")
+
+    paired = {name.split("/")[2]: row for name, row in medians.items()
+              if name.startswith("paired/")}
+    if paired:
+        print()
+        print("Paired rounds, int keys, 100,000 records: the median over the rounds of each "
+              "round's ratio")
+        print()
+        print("| order | C++ `sort` / std | C++ `sort` / Boost | `list_sort_fast` / std |")
+        print("|---|---:|---:|---:|")
+        for order in ORDERS:
+            if order in paired:
+                row = paired[order]
+                to_boost = row.get("layer_to_boost")
+                print(f"| {order} | {row['layer_to_std']:.2f} | "
+                      f"{'-' if to_boost is None else f'{to_boost:.2f}'} | "
+                      f"{row['c_to_std']:.2f} |")
 
     if args.no_callgrind:
         return
