@@ -46,6 +46,16 @@ void expect_sorted_and_stable(const std::vector<std::pair<Key, int>> &found, std
   expect_result(right, (what + ": sorted and stable").c_str());
 }
 
+// The result of a sort as (key, original position) in list order.
+template <typename Key, typename List>
+std::vector<std::pair<Key, int>> found_in(const List &l) {
+  std::vector<std::pair<Key, int>> found;
+  for (const auto &r : l) {
+    found.emplace_back(r.key, r.position);
+  }
+  return found;
+}
+
 enum class ours { list_sort, list_sort_fast, layer };
 
 template <typename Key>
@@ -87,11 +97,8 @@ void our_sort(benchmark::State &state, ours which, key_order order, std::size_t 
     state.ResumeTiming();
     sort_ours<Key>(which, &records.l, by_key<Key>, nullptr);
   }
-  std::vector<std::pair<Key, int>> found;
-  for (list_elem *e = list_begin(&records.l); e != list_end(&records.l); e = list_next(e)) {
-    found.emplace_back(record_of<Key>(e).key, record_of<Key>(e).position);
-  }
-  expect_sorted_and_stable(found, n, std::string(name_of(order)) + ", " + std::to_string(n));
+  expect_sorted_and_stable(found_in<Key>(sentlist::view<&keyed_record<Key>::elem>(records.l)), n,
+                           std::string(name_of(order)) + ", " + std::to_string(n));
   state.counters["less_per_element"] = static_cast<double>(calls) / static_cast<double>(n);
 }
 
@@ -119,16 +126,6 @@ struct entry {
   Key key;
   int position;
 };
-
-// The result of a sort as (key, original position) in list order.
-template <typename Key, typename List>
-std::vector<std::pair<Key, int>> found_in(const List &l) {
-  std::vector<std::pair<Key, int>> found;
-  for (const auto &r : l) {
-    found.emplace_back(r.key, r.position);
-  }
-  return found;
-}
 
 // A std::list whose nodes were allocated one after another, then linked in random order of
 // their addresses; relink () puts them back in that order.

@@ -815,15 +815,14 @@ private:
     --height_;
   }
 
-  // The list as the one chain at runs_[0] (one extended run, or runs that joined in order): back
-  // between the sentinels with its prev links set, checked on the way.
+  // The list as the one chain at runs_[0] (one extended run, or runs that joined in order), whose
+  // prev links are set already: back between the sentinels, checked on the way.
   void link_back_and_check() {
     list_elem *before = runs_[0].first;
     list_->head.next = before;
     before->prev = &list_->head;
     bool sorted = true;
     for (list_elem *at = before->next; at != nullptr; at = at->next) {
-      at->prev = before;
       sorted = !less_(at, before) && sorted;
       before = at;
     }
