@@ -384,6 +384,23 @@ struct operations {
     list_insert(before, link(record));
   }
 
+  // list_insert (list_end (list), link (record)) with the same checks, written out so that the
+  // last record is read before the record's own link is checked: read after that check, as
+  // list_insert would read it, GCC and Clang load it from memory on every push instead of keeping
+  // it from the push before, at a sixth of the cost of an in-order push and pop of a link.
+  static void push_back(::list *list, Record &record) {
+    list_elem *tail = list_end(list);
+    list_elem *last = tail->prev;
+    check_unlinked(record);
+    SENTLIST_ASSERT(SENTLIST_IS_INTERIOR(tail) || SENTLIST_IS_TAIL(tail),
+                    "is_interior (before) || is_tail (before)");
+    list_elem *elem = link(record);
+    elem->prev = last;
+    elem->next = tail;
+    last->next = elem;
+    tail->prev = elem;
+  }
+
   // Unlinks elem, a record's link, and returns what followed it.
   static list_elem *erase(list_elem *elem) {
     if constexpr (knows_unlinked) {
@@ -748,7 +765,7 @@ public:
     operations::insert(list_begin(list_), record);
   }
   void push_back(reference record) const {
-    operations::insert(list_end(list_), record);
+    operations::push_back(list_, record);
   }
   // Links each record of [first, last), iterators that give records, in order just ahead of
   // before, each checked as insert checks it. Linear in the range.
@@ -1097,7 +1114,7 @@ public:
     operations::insert(list_begin(&sentinels_), record);
   }
   void push_back(reference record) {
-    operations::insert(list_end(&sentinels_), record);
+    operations::push_back(&sentinels_, record);
   }
   // Linear in the range.
   template <typename Iterator>

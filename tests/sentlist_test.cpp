@@ -534,6 +534,19 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
        "!is_linked (elem)"},
       {"inserting a linked record", [](entry_shelf &, entries &l) { l.insert(l.end(), l.front()); },
        "!is_linked (elem)"},
+      // A list never initialised has a null tail.prev: the push checks the tail after the record.
+      {"pushing onto a list never initialised",
+       [](entry_shelf &made, entries &) {
+         ::list never{};
+         entry_view(never).push_back(made.add("7"));
+       },
+       "is_interior (before) || is_tail (before)"},
+      {"pushing a linked record onto a list never initialised",
+       [](entry_shelf &, entries &l) {
+         ::list never{};
+         entry_view(never).push_back(l.front());
+       },
+       "!is_linked (elem)"},
       {"inserting a linked record in order",
        [](entry_shelf &, entries &l) { l.insert_ordered(l.front(), std::less<entry>()); },
        "!is_linked (elem)"},
