@@ -13,12 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -227,20 +230,80 @@ void drain(List &list, const plan &how, bool scattered) {
   }
 }
 
+// One pass, untimed, that must leave every record in the expected order and then none.
 template <typename List>
-void insert_erase(benchmark::State &state, const std::string &name, bool scattered, std::size_t n) {
-  const plan how(n, scattered);
-  List list(n, scattered);
+void expect_fill_and_drain(List &list, const plan &how, bool scattered, const std::string &name) {
   fill(list, how);
   expect_result(list.keys() == how.filled, (name + ": the records after the inserts").c_str());
   drain(list, how, scattered);
   expect_result(list.empty(), (name + ": the list after the erases").c_str());
+}
+
+template <typename List>
+void insert_erase(benchmark::State &state, const std::string &name, bool scattered, std::size_t n) {
+  const plan how(n, scattered);
+  List list(n, scattered);
+  expect_fill_and_drain(list, how, scattered, name);
   for (auto _ : state) {
     fill(list, how);
     drain(list, how, scattered);
   }
   expect_result(list.empty(), (name + ": the list after the iterations").c_str());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+}
+
+// The C interface, the layer with each link and Boost's two hooks in turn, each once a round on
+// records of its own, in order, enough passes for about a millisecond, the first list of a round
+// another each round. This machine's speed drifts over seconds, more than the few percent
+// between these lists; a ratio taken within one round sees one speed. Reports the median over
+// the rounds of each list's ratio to the C interface.
+void paired_in_order(benchmark::State &state, std::size_t n) {
+  const plan how(n, false);
+  const std::size_t passes = std::max<std::size_t>(1, 500000 / n);
+  auto timer = [&how, passes, n](auto &list, const char *name) {
+    expect_fill_and_drain(list, how, false,
+                          "paired/" + std::string(name) + "/" + std::to_string(n));
+    return [&list, &how, passes] {
+      const auto start = std::chrono::steady_clock::now();
+      for (std::size_t pass = 0; pass < passes; ++pass) {
+        fill(list, how);
+        drain(list, how, false);
+      }
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+  };
+  c_interface c(n, false);
+  layer bare(n, false);
+  layer_link linked(n, false);
+  std::vector<std::pair<std::string, std::function<double()>>> lists = {
+      {"c", timer(c, "c_interface")},
+      {"layer_to_c", timer(bare, "layer")},
+      {"layer_link_to_c", timer(linked, "layer_link")}};
+#ifdef SENTLIST_BENCH_BOOST
+  boost_safe safe(n, false);
+  boost_normal normal(n, false);
+  lists.emplace_back("boost_safe_to_c", timer(safe, "boost_safe"));
+  lists.emplace_back("boost_normal_to_c", timer(normal, "boost_normal"));
+#endif
+  std::vector<std::vector<double>> ratios(lists.size());
+  std::vector<double> seconds(lists.size());
+  std::size_t round = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+      const std::size_t which = (round + k) % lists.size();
+      seconds[which] = lists[which].second();
+    }
+    for (std::size_t which = 1; which < lists.size(); ++which) {
+      ratios[which].push_back(seconds[which] / seconds[0]);
+    }
+    state.SetIterationTime(std::accumulate(seconds.begin(), seconds.end(), 0.0));
+    ++round;
+  }
+  expect_result(c.empty() && bare.empty() && linked.empty(), "paired: the lists after the rounds");
+  for (std::size_t which = 1; which < lists.size(); ++which) {
+    std::sort(ratios[which].begin(), ratios[which].end());
+    state.counters[lists[which].first] = ratios[which][ratios[which].size() / 2];
+  }
 }
 
 template <typename List>
@@ -264,6 +327,13 @@ int register_all() {
   register_list<boost_safe>("boost_safe");
   register_list<boost_normal>("boost_normal");
 #endif
+  for (std::size_t n : lengths) {
+    benchmark::RegisterBenchmark(("paired/in_order/" + std::to_string(n)).c_str(), paired_in_order,
+                                 n)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(15);
+  }
   return 0;
 }
 
