@@ -43,6 +43,7 @@
 #include "list.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -384,23 +385,6 @@ struct operations {
     list_insert(before, link(record));
   }
 
-  // list_insert (list_end (list), link (record)) with the same checks, written out so that the
-  // last record is read before the record's own link is checked: read after that check, as
-  // list_insert would read it, GCC and Clang load it from memory on every push instead of keeping
-  // it from the push before, at a sixth of the cost of an in-order push and pop of a link.
-  static void push_back(::list *list, Record &record) {
-    list_elem *tail = list_end(list);
-    list_elem *last = tail->prev;
-    check_unlinked(record);
-    SENTLIST_ASSERT(SENTLIST_IS_INTERIOR(tail) || SENTLIST_IS_TAIL(tail),
-                    "is_interior (before) || is_tail (before)");
-    list_elem *elem = link(record);
-    elem->prev = last;
-    elem->next = tail;
-    last->next = elem;
-    tail->prev = elem;
-  }
-
   // Unlinks elem, a record's link, and returns what followed it.
   static list_elem *erase(list_elem *elem) {
     if constexpr (knows_unlinked) {
@@ -412,9 +396,14 @@ struct operations {
   }
 
   // Only the layer's own removals clear a sentlist::link: list_remove keeps its old links.
+  // The two pointers are cleared by two stores of their own: GCC's vectorizer would merge them
+  // into one 16-byte store, with which an in-order push_back and pop_front take a sixth longer
+  // (bench/insert_erase_bench.cpp, paired/in_order). The signal fence emits no instruction; it
+  // only keeps the compiler from merging the stores.
   static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
       elem->next = nullptr;
     }
   }
@@ -765,7 +754,7 @@ public:
     operations::insert(list_begin(list_), record);
   }
   void push_back(reference record) const {
-    operations::push_back(list_, record);
+    operations::insert(list_end(list_), record);
   }
   // Links each record of [first, last), iterators that give records, in order just ahead of
   // before, each checked as insert checks it. Linear in the range.
@@ -1114,7 +1103,7 @@ public:
     operations::insert(list_begin(&sentinels_), record);
   }
   void push_back(reference record) {
-    operations::push_back(&sentinels_, record);
+    operations::insert(list_end(&sentinels_), record);
   }
   // Linear in the range.
   template <typename Iterator>
