@@ -1,9 +1,11 @@
-// What the benchmarks share: the check of a result, and Boost.Intrusive's list as a peer.
+// What the benchmarks share: the check of a result, a median, and Boost.Intrusive's list as a peer.
 #ifndef BENCH_BENCH_SUPPORT_HPP
 #define BENCH_BENCH_SUPPORT_HPP
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #ifdef SENTLIST_BENCH_BOOST
 #include <boost/intrusive/list.hpp>
@@ -16,6 +18,12 @@ inline void expect_result(bool right, const char *what) {
     std::fprintf(stderr, "wrong result: %s\n", what);
     std::exit(1);
   }
+}
+
+// The median of values (the upper one of an even count).
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 #ifdef SENTLIST_BENCH_BOOST

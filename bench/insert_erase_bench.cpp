@@ -208,8 +208,16 @@ using boost_normal =
     intrusive<boost_peer::list<normal_record, boost_peer::normal_hook, &normal_record::hook>>;
 #endif
 
+// In order, a loop of push_back alone, as a program that appends writes it: a test of the plan
+// in the loop would be compiled into every list's push.
 template <typename List>
-void fill(List &list, const plan &how) {
+void fill(List &list, const plan &how, bool scattered) {
+  if (!scattered) {
+    for (std::size_t i = 0; i < how.ahead_of.size(); ++i) {
+      list.push_back(i);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < how.ahead_of.size(); ++i) {
     if (how.ahead_of[i] == i) {
       list.push_back(i);
@@ -233,7 +241,7 @@ void drain(List &list, const plan &how, bool scattered) {
 // One pass, untimed, that must leave every record in the expected order and then none.
 template <typename List>
 void expect_fill_and_drain(List &list, const plan &how, bool scattered, const std::string &name) {
-  fill(list, how);
+  fill(list, how, scattered);
   expect_result(list.keys() == how.filled, (name + ": the records after the inserts").c_str());
   drain(list, how, scattered);
   expect_result(list.empty(), (name + ": the list after the erases").c_str());
@@ -245,7 +253,7 @@ void insert_erase(benchmark::State &state, const std::string &name, bool scatter
   List list(n, scattered);
   expect_fill_and_drain(list, how, scattered, name);
   for (auto _ : state) {
-    fill(list, how);
+    fill(list, how, scattered);
     drain(list, how, scattered);
   }
   expect_result(list.empty(), (name + ": the list after the iterations").c_str());
@@ -266,7 +274,7 @@ void paired_in_order(benchmark::State &state, std::size_t n) {
     return [&list, &how, passes] {
       const auto start = std::chrono::steady_clock::now();
       for (std::size_t pass = 0; pass < passes; ++pass) {
-        fill(list, how);
+        fill(list, how, false);
         drain(list, how, false);
       }
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -300,9 +308,11 @@ void paired_in_order(benchmark::State &state, std::size_t n) {
     ++round;
   }
   expect_result(c.empty() && bare.empty() && linked.empty(), "paired: the lists after the rounds");
+#ifdef SENTLIST_BENCH_BOOST
+  expect_result(safe.empty() && normal.empty(), "paired: Boost's lists after the rounds");
+#endif
   for (std::size_t which = 1; which < lists.size(); ++which) {
-    std::sort(ratios[which].begin(), ratios[which].end());
-    state.counters[lists[which].first] = ratios[which][ratios[which].size() / 2];
+    state.counters[lists[which].first] = median(ratios[which]);
   }
 }
 

@@ -258,10 +258,6 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
   expect_sorted_and_stable(found_in<Key>(sentlist::view<&keyed_record<Key>::elem>(c_records.l)), n,
                            what);
   expect_sorted_and_stable(found_in<Key>(standard.l), n, what);
-  auto median = [](std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
   state.counters["layer_to_std"] = median(layer_to_std);
   state.counters["c_to_std"] = median(c_to_std);
 #ifdef SENTLIST_BENCH_BOOST
