@@ -209,9 +209,11 @@ using boost_normal =
 #endif
 
 // In order, a loop of push_back alone, as a program that appends writes it: a test of the plan
-// in the loop would be compiled into every list's push.
+// in the loop would be compiled into every list's push. fill and drain are functions of their
+// own, not inlined, so that the benchmarks run apart and the paired rounds time the same
+// machine code: inlined, each caller's loop came out differently.
 template <typename List>
-void fill(List &list, const plan &how, bool scattered) {
+[[gnu::noinline]] void fill(List &list, const plan &how, bool scattered) {
   if (!scattered) {
     for (std::size_t i = 0; i < how.ahead_of.size(); ++i) {
       list.push_back(i);
@@ -228,7 +230,7 @@ void fill(List &list, const plan &how, bool scattered) {
 }
 
 template <typename List>
-void drain(List &list, const plan &how, bool scattered) {
+[[gnu::noinline]] void drain(List &list, const plan &how, bool scattered) {
   for (std::size_t i : how.erase_order) {
     if (scattered) {
       list.erase(i);

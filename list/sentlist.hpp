@@ -43,7 +43,6 @@
 #include "list.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -380,7 +379,16 @@ struct operations {
     }
   }
 
+  // The record is checked first, then list_insert checks before. The branch on before only
+  // shapes the machine code: with it, GCC sees that over a loop of push_back each record's
+  // before->prev is the record inserted last, keeps that record in a register and leaves
+  // before's test out of the loop. Without it, before->prev is loaded again after every
+  // record's check, one more load in the chain from one push to the next.
   static void insert(list_elem *before, Record &record) {
+    if (SENTLIST_UNLIKELY(!sentlist_detail::is_interior(before) &&
+                          !sentlist_detail::is_tail(before))) {
+      check_unlinked(record);
+    }
     check_unlinked(record);
     list_insert(before, link(record));
   }
@@ -396,14 +404,16 @@ struct operations {
   }
 
   // Only the layer's own removals clear a sentlist::link: list_remove keeps its old links.
-  // The two pointers are cleared by two stores of their own: GCC's vectorizer would merge them
-  // into one 16-byte store, with which an in-order push_back and pop_front take a sixth longer
-  // (bench/insert_erase_bench.cpp, paired/in_order). The signal fence emits no instruction; it
-  // only keeps the compiler from merging the stores.
+  // The two pointers are cleared by two stores of their own, kept apart by an empty asm
+  // statement that emits no instruction: merged into one 16-byte store, or ordered after a
+  // compiler fence, an in-order push_back and pop_front of a thousand records took a fifth to
+  // two fifths longer than the C interface's (bench/insert_erase_bench.cpp, paired/in_order).
   static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
-      std::atomic_signal_fence(std::memory_order_seq_cst);
+#if defined(__GNUC__)
+      __asm__ __volatile__("" : : "r"(elem));
+#endif
       elem->next = nullptr;
     }
   }
