@@ -56,7 +56,7 @@
 
 #define SENTLIST_VERSION_MAJOR 2
 #define SENTLIST_VERSION_MINOR 1
-#define SENTLIST_VERSION_PATCH 2
+#define SENTLIST_VERSION_PATCH 3
 
 // What a shared build of the library exports; it hides everything else. SENTLIST_SHARED comes
 // with the shared library (its CMake target and pkg-config file define it): a static library

@@ -379,16 +379,7 @@ struct operations {
     }
   }
 
-  // The record is checked first, then list_insert checks before. The branch on before only
-  // shapes the machine code: with it, GCC sees that over a loop of push_back each record's
-  // before->prev is the record inserted last, keeps that record in a register and leaves
-  // before's test out of the loop. Without it, before->prev is loaded again after every
-  // record's check, one more load in the chain from one push to the next.
   static void insert(list_elem *before, Record &record) {
-    if (SENTLIST_UNLIKELY(!sentlist_detail::is_interior(before) &&
-                          !sentlist_detail::is_tail(before))) {
-      check_unlinked(record);
-    }
     check_unlinked(record);
     list_insert(before, link(record));
   }
@@ -404,10 +395,10 @@ struct operations {
   }
 
   // Only the layer's own removals clear a sentlist::link: list_remove keeps its old links.
-  // The two pointers are cleared by two stores of their own, kept apart by an empty asm
-  // statement that emits no instruction: merged into one 16-byte store, or ordered after a
-  // compiler fence, an in-order push_back and pop_front of a thousand records took a fifth to
-  // two fifths longer than the C interface's (bench/insert_erase_bench.cpp, paired/in_order).
+  // The two pointers are cleared by two 8-byte stores, kept apart by an empty asm statement,
+  // which emits nothing. Merged into one 16-byte store, as GCC's vectorizer would merge them, or
+  // kept apart by a compiler fence instead, an in-order push_back and pop_front of a thousand
+  // records take a fifth to two fifths longer (bench/insert_erase_bench.cpp, paired/in_order).
   static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
