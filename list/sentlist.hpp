@@ -398,7 +398,7 @@ struct operations {
   // The two pointers are cleared by two 8-byte stores, kept apart by an empty asm statement,
   // which emits nothing. Merged into one 16-byte store, as GCC's vectorizer would merge them, or
   // kept apart by a compiler fence instead, an in-order push_back and pop_front of a thousand
-  // records take a fifth to two fifths longer (bench/insert_erase_bench.cpp, paired/in_order).
+  // records take up to two fifths longer (bench/insert_erase_bench.cpp, paired/in_order).
   static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
