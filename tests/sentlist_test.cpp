@@ -507,21 +507,26 @@ TEST(link, the_layers_removals_leave_records_unlinked) {
 // A bare list_elem is the caller's to keep: a record the layer unlinks keeps the links that
 // list_remove leaves, its old neighbours, and clear leaves every record as it was.
 TEST(list_of, leaves_the_bare_list_elem_of_a_record_it_unlinks_as_it_was) {
-  const std::pair<const char *, void (*)(items &)> cases[] = {
-      {"erase", [](items &l) { l.erase(std::next(l.begin())); }},
-      {"pop_front", [](items &l) { l.pop_front(); }},
-      {"pop_back", [](items &l) { l.pop_back(); }},
-      {"clear", [](items &l) { l.clear(); }},
+  struct removal {
+    const char *name;
+    void (*remove)(items &);
+    std::size_t left;
   };
-  for (const auto &[name, remove] : cases) {
-    SCOPED_TRACE(name);
+  const removal cases[] = {
+      {"erase", [](items &l) { l.erase(std::next(l.begin())); }, 2},
+      {"pop_front", [](items &l) { l.pop_front(); }, 2},
+      {"pop_back", [](items &l) { l.pop_back(); }, 2},
+      {"clear", [](items &l) { l.clear(); }, 0},
+  };
+  for (const removal &c : cases) {
+    SCOPED_TRACE(c.name);
     shelf made;
     items &l = made.make("1 2 3");
     std::vector<list_elem> links;
     for (const item &i : made.records()) {
       links.push_back(i.elem);
     }
-    remove(l);
+    c.remove(l);
     for (std::size_t at = 0; at < links.size(); ++at) {
       const item &i = made.records()[at];
       if (std::none_of(l.begin(), l.end(), [&i](const item &listed) { return &listed == &i; })) {
@@ -529,7 +534,7 @@ TEST(list_of, leaves_the_bare_list_elem_of_a_record_it_unlinks_as_it_was) {
         EXPECT_EQ(i.elem.next, links[at].next) << written(i);
       }
     }
-    EXPECT_EQ(l.size(), name == std::string("clear") ? 0U : 2U);
+    EXPECT_EQ(l.size(), c.left);
   }
 }
 
