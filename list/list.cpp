@@ -1,4 +1,5 @@
 #include "list.hpp"
+#include "natural_merge_sort.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -62,8 +63,13 @@ void list_assertion_failed(const char *condition) {
 namespace {
 
 // The kind of an element, told from its own two links, as the inline operations tell it.
-using sentlist_detail::is_interior;
-using sentlist_detail::is_tail;
+bool is_interior(const list_elem *elem) {
+  return SENTLIST_IS_INTERIOR(elem);
+}
+
+bool is_tail(const list_elem *elem) {
+  return SENTLIST_IS_TAIL(elem);
+}
 
 // Moves the run from first to last, both interior and last included, to just ahead of before.
 // Unchecked: the callers have checked, or know, that the run and before are valid.
@@ -229,7 +235,7 @@ void list_sort(list *list, list_less_cb *less, void *aux) {
 void list_sort_fast(list *list, list_less_cb *less, void *aux) {
   SENTLIST_ASSERT(list != nullptr, "list != NULL");
   SENTLIST_ASSERT(less != nullptr, "less != NULL");
-  sentlist_detail::sort_naturally<false>(
+  sentlist::detail::sort_naturally<false>(
       list, [less, aux](const list_elem *a, const list_elem *b) { return less(a, b, aux); });
 }
 

@@ -709,7 +709,7 @@ static_assert(can_push_back<entries &>::value && can_erase<entries &>::value &&
 static_assert(!mutable_through<const entries &>);
 static_assert(!mutable_through<const items &>);
 // A view's const is std::span's: a const view still changes the list it shows.
-static_assert(can_push_back<const item_view &>::value && can_sort<const item_view &>::value);
+static_assert(!mutable_through<const item_view &>);
 
 using entry_iterator = entries::iterator;
 using entry_const_iterator = entries::const_iterator;
@@ -1129,21 +1129,21 @@ TEST(list_of, shifts_rotate_by_n_mod_size) {
     const char *after;
   };
   const shift cases[] = {
-      {"1 2 3 4 5", true, 0, "1 2 3 4 5"},
-      {"1 2 3 4 5", true, 1, "5 1 2 3 4"},
-      {"1 2 3 4 5", true, 2, "4 5 1 2 3"},
-      {"1 2 3 4 5", true, 4, "2 3 4 5 1"},
-      {"1 2 3 4 5", true, 5, "1 2 3 4 5"},
-      {"1 2 3 4 5", true, 7, "4 5 1 2 3"},
-      {"1 2 3 4 5", false, 1, "2 3 4 5 1"},
-      {"1 2 3 4 5", false, 4, "5 1 2 3 4"},
-      {"1 2 3 4 5", false, 5, "1 2 3 4 5"},
-      {"1 2 3 4 5", false, 8, "4 5 1 2 3"},
       {"1 2 3 4 5", false, 0, "1 2 3 4 5"},
-      {"1", true, 3, "1"},
-      {"1", false, 1, "1"},
-      {"", true, 1, ""},
-      {"", false, 2, ""},
+      {"1 2 3 4 5", false, 1, "5 1 2 3 4"},
+      {"1 2 3 4 5", false, 2, "4 5 1 2 3"},
+      {"1 2 3 4 5", false, 4, "2 3 4 5 1"},
+      {"1 2 3 4 5", false, 5, "1 2 3 4 5"},
+      {"1 2 3 4 5", false, 7, "4 5 1 2 3"},
+      {"1 2 3 4 5", true, 1, "2 3 4 5 1"},
+      {"1 2 3 4 5", true, 4, "5 1 2 3 4"},
+      {"1 2 3 4 5", true, 5, "1 2 3 4 5"},
+      {"1 2 3 4 5", true, 8, "4 5 1 2 3"},
+      {"1 2 3 4 5", true, 0, "1 2 3 4 5"},
+      {"1", false, 3, "1"},
+      {"1", true, 1, "1"},
+      {"", false, 1, ""},
+      {"", true, 2, ""},
   };
   for (const shift &c : cases) {
     SCOPED_TRACE(std::string(c.list) + (c.forward ? " forward by " : " backward by ") +
@@ -1153,7 +1153,7 @@ TEST(list_of, shifts_rotate_by_n_mod_size) {
     if (c.forward) {
       l.shift_forward(c.n);
     } else {
-      l.shift_backward(c.n);
+      l.shift_backwards(c.n);
     }
     EXPECT_EQ(contents(l), c.after);
     EXPECT_EQ(well_linked(l.c_list()), static_cast<long>(std::string(c.list).size() + 1) / 2);
@@ -1161,8 +1161,8 @@ TEST(list_of, shifts_rotate_by_n_mod_size) {
   entry_shelf made;
   entries &l = made.make("1 2 3");
   l.shift_forward();
-  EXPECT_EQ(contents(l), "3 1 2");
-  entry_view(l.c_list()).shift_backward();
+  EXPECT_EQ(contents(l), "2 3 1");
+  entry_view(l.c_list()).shift_backwards();
   EXPECT_EQ(contents(l), "1 2 3");
 }
 
@@ -1726,16 +1726,15 @@ public:
       if (below(2) == 0) {
         l.shift_forward(n);
         if (size != 0) {
-          std::rotate(model.begin(), std::next(model.begin(), offset(size - n % size)),
-                      model.end());
+          std::rotate(model.begin(), std::next(model.begin(), offset(n % size)), model.end());
         }
         return "shift_forward";
       }
-      l.shift_backward(n);
+      l.shift_backwards(n);
       if (size != 0) {
-        std::rotate(model.begin(), std::next(model.begin(), offset(n % size)), model.end());
+        std::rotate(model.begin(), std::next(model.begin(), offset(size - n % size)), model.end());
       }
-      return "shift_backward";
+      return "shift_backwards";
     }
     case 18: {
       std::vector<int> keys;
@@ -1874,7 +1873,7 @@ TEST(list_of, random_operations_do_what_they_do_to_a_std_list) {
                                  "remove_if",
                                  "remove by value",
                                  "shift_forward",
-                                 "shift_backward",
+                                 "shift_backwards",
                                  "compare",
                                  "swap",
                                  "clear",

@@ -30,6 +30,7 @@ using namespace std;
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -44,9 +45,12 @@ namespace {
 // std::list and the library's list side by side.
 std::list<int> standard_list = {1, 2};
 
+// Records whose operator& is not theirs to use: the library takes their addresses as
+// std::addressof does.
 struct number {
   int value;
   list_elem elem;
+  void operator&() const = delete;
 };
 
 bool operator==(const number &a, const number &b) {
@@ -115,6 +119,7 @@ void c_interface(number (&numbers)[4]) {
 struct entry {
   int value;
   sentlist::link link;
+  void operator&() const = delete;
   bool operator<(const entry &other) const {
     return value < other.value;
   }
@@ -142,19 +147,21 @@ void cpp_layer(number (&numbers)[4]) {
       (sentlist::link_offset<&entry::link, base_entry>() == sentlist::link_offset<&entry::link>()));
   const list_elem *const_link =
       sentlist::link_of<&number::elem>(static_cast<const number &>(numbers[0]));
-  CHECK(sentlist::record_of<&number::elem>(const_link) == &numbers[0]);
+  CHECK(sentlist::record_of<&number::elem>(const_link) == std::addressof(numbers[0]));
 
   sentlist::list_of<&number::elem> owned;
   sentlist::view<&number::elem> view(owned.c_list());
   for (number &n : numbers) {
     view.push_back(n);
   }
-  CHECK(!view.empty() && view.size() == 4 && &view.front() == &numbers[0] &&
-        &view.back() == &numbers[3]);
+  CHECK(!view.empty() && view.size() == 4 &&
+        std::addressof(view.front()) == std::addressof(numbers[0]) &&
+        std::addressof(view.back()) == std::addressof(numbers[3]));
   sentlist::basic_iterator<&number::elem, false> first = view.begin();
   sentlist::view<&number::elem>::const_iterator constant = first;
   CHECK(constant == view.cbegin() && first != view.end() && view.cend() == view.end());
-  CHECK(std::distance(view.rbegin(), view.rend()) == 4 && &*view.crbegin() == &numbers[3] &&
+  CHECK(std::distance(view.rbegin(), view.rend()) == 4 &&
+        std::addressof(*view.crbegin()) == std::addressof(numbers[3]) &&
         view.crend() == view.rend());
   CHECK(view.iterator_to(numbers[1]) == std::next(view.begin()));
   CHECK(sentlist::view<&number::elem>::s_iterator_to(numbers[1]) == std::next(view.begin()));
@@ -171,7 +178,7 @@ void cpp_layer(number (&numbers)[4]) {
   view.unique_by_less(by_value);
   view.unique([](const number &a, const number &b) { return a.value == b.value; });
   view.insert_ordered(numbers[0], by_value);
-  CHECK(view.max(by_value) != nullptr && view.min(by_value) == &numbers[0]);
+  CHECK(view.max(by_value) != nullptr && view.min(by_value) == std::addressof(numbers[0]));
   sentlist::view<&number::elem> other(duplicates.c_list());
   view.splice(view.end(), other);
   view.splice(view.end(), other, view.begin());
@@ -180,9 +187,9 @@ void cpp_layer(number (&numbers)[4]) {
   view.remove_if([](const number &n) { return n.value > 3; });
   view.remove_and_dispose_if([](const number &n) { return n.value > 2; }, [](number *) {});
   view.shift_forward(3);
-  view.shift_backward();
+  view.shift_backwards();
   view.shift_forward();
-  view.shift_backward(3);
+  view.shift_backwards(3);
   view.remove(numbers[3]);
   view.remove_and_dispose(numbers[3], [](number *) {});
   number more[2] = {{5, {}}, {6, {}}};
@@ -190,7 +197,8 @@ void cpp_layer(number (&numbers)[4]) {
   sentlist::view<&number::elem> same(view.c_list());
   CHECK(view == same && !(view < same) && view <= same && !(view > same) && view >= same);
   view.assign(std::begin(more), std::end(more));
-  CHECK(view.size() == 2 && &view.front() == &more[0] && view != other && other < view);
+  CHECK(view.size() == 2 && std::addressof(view.front()) == std::addressof(more[0]) &&
+        view != other && other < view);
   view.erase(view.begin(), std::next(view.begin()));
   view.erase_and_dispose(view.begin(), [](number *) {});
   view.erase_and_dispose(view.begin(), view.end(), [](number *) {});
@@ -209,7 +217,8 @@ void cpp_layer(number (&numbers)[4]) {
   registry.unique();
   const sentlist::list_of<&entry::link> &seen = registry;
   CHECK(seen.size() == 3 && seen.front().value == 1 && seen.back().value == 3 && !seen.empty());
-  CHECK(seen.max(std::less<entry>()) == &seen.back() && seen.min(std::less<entry>())->value == 1);
+  CHECK(seen.max(std::less<entry>()) == std::addressof(seen.back()) &&
+        seen.min(std::less<entry>())->value == 1);
   CHECK(seen.iterator_to(seen.front()) == seen.begin() &&
         sentlist::list_of<&entry::link>::s_iterator_to(seen.back()) == std::prev(seen.end()));
   CHECK(std::distance(seen.rbegin(), seen.rend()) == 3 && seen.crbegin() == seen.rbegin() &&
@@ -239,9 +248,9 @@ void cpp_layer(number (&numbers)[4]) {
   entry extra[3] = {{7, {}}, {8, {}}, {9, {}}};
   registry.insert(registry.end(), std::begin(extra), std::end(extra));
   registry.shift_forward(2);
-  registry.shift_backward(5);
+  registry.shift_backwards(5);
   registry.shift_forward();
-  registry.shift_backward();
+  registry.shift_backwards();
   CHECK(&sentlist::list_of<&entry::link>::container_from_end_iterator(registry.end()) ==
             &registry &&
         &sentlist::list_of<&entry::link>::container_from_end_iterator(seen.end()) == &seen);
@@ -252,11 +261,24 @@ void cpp_layer(number (&numbers)[4]) {
   others.assign(std::begin(extra), std::end(extra));
   CHECK(others != registry && !(others == registry) && (others < registry || others > registry) &&
         (others <= registry) != (others >= registry));
+#if __cplusplus < 202002L
+  {
+    // Older code's way to the other comparisons; the lists' own must still be the ones chosen.
+    using namespace std::rel_ops;
+    CHECK(others != registry && (others > registry || others < registry) &&
+          (others <= registry || others >= registry));
+    sentlist::view<&entry::link> seen_others(others.c_list());
+    sentlist::view<&entry::link> seen_registry(registry.c_list());
+    CHECK(seen_others != seen_registry &&
+          (seen_others <= seen_registry) != (seen_others > seen_registry));
+  }
+#endif
   others.clear();
   registry.erase(registry.begin(), registry.begin());
   registry.erase_and_dispose(registry.begin(), registry.begin(), [](entry *) {});
   CHECK(registry.max(std::less<entry>()) != nullptr && registry.min(std::less<entry>()) != nullptr);
-  CHECK(&*registry.rbegin() == &registry.back() && registry.rend() != registry.rbegin());
+  CHECK(std::addressof(*registry.rbegin()) == std::addressof(registry.back()) &&
+        registry.rend() != registry.rbegin());
   registry.erase_and_dispose(registry.begin(), [](entry *) {});
   registry.clear_and_dispose([](entry *) {});
   registry.clear();
