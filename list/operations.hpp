@@ -128,7 +128,7 @@ struct operations {
   // The two pointers are cleared by two pointer-wide stores, kept apart by an empty asm
   // statement, which emits nothing: merged into one wider store, as GCC's vectorizer would merge
   // them, or kept apart by a compiler fence instead, loops that push and pop in order run
-  // markedly slower (bench/README.md has the measurements).
+  // markedly slower.
   static void mark_unlinked(list_elem *elem) noexcept {
     if constexpr (knows_unlinked) {
       elem->prev = nullptr;
