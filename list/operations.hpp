@@ -202,9 +202,7 @@ struct operations {
     held_for_disposal(const held_for_disposal &) = delete;
     held_for_disposal &operator=(const held_for_disposal &) = delete;
     ~held_for_disposal() {
-      if (!list_empty(&records)) {
-        list_splice(list_end(from), list_begin(&records), list_end(&records));
-      }
+      list_splice(list_end(from), list_begin(&records), list_end(&records));
     }
 
     // Unlinks each record, first to last, and hands it to disposer. A disposer that links its
