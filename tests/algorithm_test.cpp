@@ -382,6 +382,8 @@ TYPED_TEST(exceptions, every_record_stays_linked_exactly_once_whichever_call_thr
   }
 }
 
+// What a non-strict ordering (<=) does, as the README says: a sort of equal records fails its
+// check of the result; the others go on with equal records in another order, or kept.
 TYPED_TEST(algorithms, a_non_strict_ordering_fails_a_sort_and_misorders_equal_records_elsewhere) {
   auto or_equal = [](const entry &a, const entry &b) { return a.key <= b.key; };
   finished sorting = run_in_child([&or_equal] {
@@ -400,6 +402,8 @@ TYPED_TEST(algorithms, a_non_strict_ordering_fails_a_sort_and_misorders_equal_re
   EXPECT_EQ(contents(l), "1b 1a 2c 2b 2a");
 }
 
+// A throw from the predicate or the disposer of remove_and_dispose_if loses no record: each one
+// is either in the list or was handed to the disposer.
 TYPED_TEST(exceptions, remove_and_dispose_if_loses_no_record_whichever_call_throws) {
   for (int at = 0; at < 12; ++at) {
     SCOPED_TRACE("throwing at call " + std::to_string(at));
@@ -467,6 +471,166 @@ TYPED_TEST(exceptions, a_sort_leaves_every_record_in_the_list_whichever_call_thr
       std::sort(linked.begin(), linked.end());
       ASSERT_EQ(std::adjacent_find(linked.begin(), linked.end()), linked.end());
     }
+  }
+}
+
+// Under <= a list that is one run by its answers (equal records read as strictly descending) is
+// reversed as a descending run and the process goes on; a list that needs merging fails the
+// check of the result.
+TYPED_TEST(algorithms, a_sort_under_or_equal_reverses_a_run_of_equals_and_fails_one_it_merges) {
+  auto or_equal = [](const entry &a, const entry &b) { return a.key <= b.key; };
+  std::string twenty_equal;
+  std::string reversed;
+  for (char tag = 'a'; tag < 'a' + 20; ++tag) {
+    twenty_equal += std::string(twenty_equal.empty() ? "" : " ") + '1' + tag;
+    reversed = std::string("1") + tag + (reversed.empty() ? "" : " ") + reversed;
+  }
+  const std::pair<std::string, std::string> one_run[] = {
+      {"1a 1b", "1b 1a"}, {"3 2a 2b 1", "1 2b 2a 3"}, {twenty_equal, reversed}};
+  for (const auto &[before, after] : one_run) {
+    SCOPED_TRACE(before);
+    finished sorting = run_in_child([&or_equal, &before = before] {
+      either_shelf<TypeParam> made;
+      TypeParam &l = made.make(before);
+      l.sort(or_equal);
+      std::printf("%s", contents(l).c_str());
+    });
+    EXPECT_EQ(sorting.status, 0);
+    EXPECT_EQ(sorting.output, after);
+  }
+  expect_assertion(
+      [&or_equal] {
+        either_shelf<TypeParam> made;
+        made.make("1a 1b 2").sort(or_equal);
+      },
+      "is_sorted (list_begin (list), list_end (list), less, aux)");
+}
+
+// As std::list's, the callables may take the records as mutable references, and are handed the
+// listed records themselves: here each marks what it is shown.
+TYPED_TEST(algorithms, callables_may_take_mutable_records) {
+  either_shelf<TypeParam> made;
+  TypeParam &l = made.make("3 1 4 1b 2");
+  auto less = [](entry &a, entry &b) {
+    a.tag = b.tag = '*';
+    return a.key < b.key;
+  };
+  auto equal = [](entry &a, entry &b) { return a.key == b.key; };
+  EXPECT_EQ(l.max(less), &*std::next(l.begin(), 2));
+  EXPECT_EQ(l.min(less), &*std::next(l.begin()));
+  EXPECT_EQ(contents(l), "3* 1* 4* 1* 2*");
+  l.sort([](entry &a, entry &b) { return a.key < b.key; });
+  EXPECT_EQ(contents(l), "1* 1* 2* 3* 4*");
+  l.unique(equal);
+  EXPECT_EQ(contents(l), "1* 2* 3* 4*");
+  l.insert_ordered(made.add("2a"), [](entry &a, entry &b) { return a.key < b.key; });
+  EXPECT_EQ(contents(l), "1* 2* 2a 3* 4*");
+  TypeParam &duplicates = made.make("");
+  l.unique_by_less([](entry &a, entry &b) { return a.key < b.key; }, duplicates);
+  EXPECT_EQ(contents(duplicates), "2a");
+  l.push_back(made.add("4b"));
+  l.unique_by_less([](entry &a, entry &b) { return a.key < b.key; });
+  EXPECT_EQ(contents(l), "1* 2* 3* 4*");
+  TypeParam &other = made.make("0 5");
+  l.merge(other, [](entry &a, entry &b) { return a.key < b.key; });
+  EXPECT_EQ(contents(l), "0 1* 2* 3* 4* 5");
+  EXPECT_EQ(l.remove_if([](entry &e) {
+    e.tag = 'r';
+    return e.key == 0;
+  }),
+            1U);
+  std::string disposed;
+  EXPECT_EQ(l.remove_and_dispose_if(
+                [](entry &e) {
+                  e.tag = 'd';
+                  return e.key == 5;
+                },
+                [&disposed](entry *e) { disposed = written(*e); }),
+            1U);
+  EXPECT_EQ(contents(l), "1d 2d 3d 4d");
+  EXPECT_EQ(disposed, "5d");
+}
+
+// clear_and_dispose takes every record out before it hands the first, first to last, to the
+// disposer: one that puts its record back leaves it in the list, and is not handed it again.
+TYPED_TEST(algorithms, clear_and_dispose_leaves_a_record_its_disposer_puts_back) {
+  either_shelf<TypeParam> made;
+  TypeParam &l = made.make("1 2 3 4");
+  std::string handed;
+  l.clear_and_dispose([&l, &handed](entry *e) {
+    handed += written(*e);
+    if (handed.size() > 4) {
+      ADD_FAILURE() << "handed again: " << handed;
+    } else if (e->key % 2 == 1) {
+      EXPECT_FALSE(e->link.is_linked());
+      l.push_back(*e);
+    }
+  });
+  EXPECT_EQ(handed, "1234");
+  EXPECT_EQ(contents(l), "1 3");
+  EXPECT_EQ(well_linked(l.c_list()), 2);
+  for (const entry &e : made.records()) {
+    EXPECT_EQ(e.link.is_linked(), e.key % 2 == 1) << written(e);
+  }
+}
+
+// Records a disposer was not yet handed when it throws go back to the end of the list, in their
+// order, after any it put back.
+TYPED_TEST(exceptions, clear_and_dispose_puts_back_the_records_not_yet_disposed_at_the_end) {
+  either_shelf<TypeParam> made;
+  TypeParam &l = made.make("1 2 3 4");
+  std::string handed;
+  EXPECT_THROW(l.clear_and_dispose([&l, &handed](entry *e) {
+    handed += written(*e);
+    if (e->key == 2) {
+      throw thrown();
+    }
+    l.push_back(*e);
+  }),
+               thrown);
+  EXPECT_EQ(handed, "12");
+  EXPECT_EQ(contents(l), "1 3 4");
+  EXPECT_EQ(well_linked(l.c_list()), 3);
+  EXPECT_FALSE(std::next(made.records().begin())->link.is_linked());
+}
+
+// The records chosen but not yet disposed when the predicate or the disposer throws go back to
+// the end of the list, in their order.
+TYPED_TEST(exceptions, remove_and_dispose_if_puts_back_the_chosen_records_at_the_end_in_order) {
+  struct throwing {
+    const char *name;
+    int predicate_throws_at;
+    int disposer_throws_at;
+    const char *left;
+    const char *disposed;
+  };
+  const throwing cases[] = {
+      {"the disposer's first call", -1, 0, "2 3 5 1b 1c", "1a"},
+      {"the disposer's second call", -1, 1, "2 3 5 1c", "1a1b"},
+      {"the predicate at the fourth record", 3, -1, "2 3 5 1c 1a 1b", ""},
+  };
+  for (const throwing &c : cases) {
+    SCOPED_TRACE(c.name);
+    either_shelf<TypeParam> made;
+    TypeParam &l = made.make("1a 2 1b 3 5 1c");
+    thrower predicate;
+    predicate.at = c.predicate_throws_at;
+    thrower disposer;
+    disposer.at = c.disposer_throws_at;
+    std::string disposed;
+    EXPECT_THROW(l.remove_and_dispose_if(
+                     [&predicate](const entry &e) {
+                       predicate.call();
+                       return e.key == 1;
+                     },
+                     [&disposer, &disposed](entry *e) {
+                       disposed += written(*e);
+                       disposer.call();
+                     }),
+                 thrown);
+    EXPECT_EQ(contents(l), c.left);
+    EXPECT_EQ(disposed, c.disposed);
+    EXPECT_EQ(well_linked(l.c_list()), static_cast<long>(l.size()));
   }
 }
 

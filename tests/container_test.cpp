@@ -26,6 +26,10 @@
 #include <ranges>
 #endif
 
+#if defined(SENTLIST_TEST_BOOST)
+#include <boost/intrusive/list.hpp>
+#endif
+
 namespace {
 
 using items = sentlist::list_of<&item::elem>;
@@ -165,6 +169,13 @@ static_assert(!mutable_through<const entries &>);
 static_assert(!mutable_through<const items &>);
 // A view's const is std::span's: a const view still changes the list it shows.
 static_assert(!mutable_through<const item_view &>);
+static_assert(can_push_back<item_view &>::value && can_sort<item_view &>::value);
+static_assert(
+    std::is_same_v<decltype(std::declval<const entry_view &>().begin()), entry_view::iterator>);
+static_assert(std::is_same_v<decltype(std::declval<const entry_view &>().front()), entry &>);
+static_assert(std::is_same_v<decltype(std::declval<const entry_view &>().c_list()), list &>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const entry_view &>().max(std::less<entry>())), entry *>);
 
 using entry_iterator = entries::iterator;
 using entry_const_iterator = entries::const_iterator;
@@ -264,6 +275,36 @@ TEST(list_of, moves_in_constant_time_and_leaves_the_source_empty) {
   EXPECT_EQ(well_linked(l.c_list()) + well_linked(nine.c_list()) + well_linked(taken.c_list()), 3);
 }
 
+TEST(list_of, moved_into_itself_keeps_its_records) {
+  entry_shelf made;
+  entries &l = made.make("1 2 3");
+  entries &same = l;
+  l = std::move(same);
+  EXPECT_EQ(contents(l), "1 2 3");
+  EXPECT_EQ(well_linked(l.c_list()), 3);
+  for (const entry &e : made.records()) {
+    EXPECT_TRUE(e.link.is_linked()) << written(e);
+  }
+}
+
+// A view refers to its C list: a copy shows the same one, and assigning a view re-points it.
+TEST(view, copies_show_the_same_list_and_assigning_re_points_it) {
+  entry_shelf made;
+  entries &a = made.make("1 2");
+  entries &b = made.make("7");
+  entry_view seen(a.c_list());
+  entry_view copy = seen;
+  copy.push_back(made.add("3"));
+  EXPECT_EQ(&copy.c_list(), &a.c_list());
+  EXPECT_EQ(contents(seen), "1 2 3");
+  copy = entry_view(b.c_list());
+  EXPECT_EQ(&copy.c_list(), &b.c_list());
+  copy.push_front(made.add("6"));
+  EXPECT_EQ(contents(b), "6 7");
+  EXPECT_EQ(contents(seen), "1 2 3");
+  EXPECT_EQ(&seen.c_list(), &a.c_list());
+}
+
 TEST(list_of, a_record_holding_a_list_is_listed) {
   entry_shelf made;
   std::deque<department> departments;
@@ -319,6 +360,13 @@ TYPED_TEST(members, removes_and_disposes) {
        },
        "4",
        {1, 2, 3}},
+      {"remove_and_dispose",
+       [](TypeParam &l, std::vector<int> &d) {
+         entry three = *std::next(l.begin(), 2);
+         EXPECT_EQ(l.remove_and_dispose(three, [&d](entry *e) { d.push_back(e->key); }), 1U);
+       },
+       "1 2 4",
+       {3}},
       {"erase a run",
        [](TypeParam &l, std::vector<int> &) { l.erase(l.begin(), l.end()); },
        "",
@@ -463,6 +511,8 @@ TYPED_TEST(members, shifts_rotate_by_n_mod_size) {
   EXPECT_EQ(contents(l), "2 3 1");
   entry_view(l.c_list()).shift_backwards();
   EXPECT_EQ(contents(l), "1 2 3");
+  l.shift_backwards();
+  EXPECT_EQ(contents(l), "3 1 2");
 }
 
 TYPED_TEST(members, inserts_and_assigns_a_range_of_records) {
@@ -535,6 +585,87 @@ TYPED_TEST(members, compares_lexicographically_over_the_records) {
     EXPECT_EQ(seen_a <=> seen_b, keys_a <=> keys_b);
 #endif
   }
+}
+
+// ---- Rotations against Boost.Intrusive's ----
+
+#if defined(SENTLIST_TEST_BOOST)
+struct boost_record : boost::intrusive::list_base_hook<> {
+  int number = 0;
+};
+
+// The numbers, in order, after Boost.Intrusive's list shifts them by n. Its shifts take n steps
+// around the list, so beyond a few turns n is given as n mod size, which rotates the same.
+std::vector<int> shifted_by_boost(const std::vector<int> &numbers, bool forward, std::uint64_t n) {
+  std::vector<boost_record> records(numbers.size());
+  boost::intrusive::list<boost_record> shifted;
+  for (std::size_t at = 0; at < numbers.size(); ++at) {
+    records[at].number = numbers[at];
+    shifted.push_back(records[at]);
+  }
+  std::uint64_t size = numbers.size();
+  std::uint64_t steps = n;
+  if (n > 3 * size + 4) {
+    steps = size == 0 ? 0 : n % size;
+  }
+  if (forward) {
+    shifted.shift_forward(static_cast<std::size_t>(steps));
+  } else {
+    shifted.shift_backwards(static_cast<std::size_t>(steps));
+  }
+  std::vector<int> after;
+  for (const boost_record &r : shifted) {
+    after.push_back(r.number);
+  }
+  shifted.clear();
+  return after;
+}
+#endif
+
+// Every n from 0 to three turns and more, and the largest, on lists of up to 6 records.
+TYPED_TEST(members, shifts_rotate_as_boost_intrusives_do) {
+#if defined(SENTLIST_TEST_BOOST)
+  for (std::uint64_t size = 0; size <= 6; ++size) {
+    std::vector<std::uint64_t> shifts = {UINT64_MAX};
+    for (std::uint64_t n = 0; n <= 3 * size + 4; ++n) {
+      shifts.push_back(n);
+    }
+    std::string written;
+    std::vector<int> numbers;
+    for (int number = 0; number < static_cast<int>(size); ++number) {
+      if (!written.empty()) {
+        written.push_back(' ');
+      }
+      written.push_back(static_cast<char>('0' + number));
+      numbers.push_back(number);
+    }
+    for (bool forward : {true, false}) {
+      for (std::uint64_t n : shifts) {
+        SCOPED_TRACE("[" + written + (forward ? "] forward by " : "] backwards by ") +
+                     std::to_string(n));
+        either_shelf<TypeParam> made;
+        TypeParam &l = made.make(written);
+        if (forward) {
+          l.shift_forward(n);
+        } else {
+          l.shift_backwards(n);
+        }
+        std::vector<int> keys;
+        for (const entry &e : l) {
+          keys.push_back(e.key);
+        }
+        EXPECT_EQ(keys, shifted_by_boost(numbers, forward, n));
+        EXPECT_EQ(well_linked(l.c_list()), static_cast<long>(size));
+      }
+    }
+  }
+#else
+  const char *ci = std::getenv("CI");
+  if (ci != nullptr && std::string(ci) == "true") {
+    FAIL() << "Boost.Intrusive, the rotations' reference, is missing (Debian's libboost-dev)";
+  }
+  GTEST_SKIP() << "Boost.Intrusive, the rotations' reference, is missing (Debian's libboost-dev)";
+#endif
 }
 
 // ---- Against std::list ----
@@ -742,20 +873,27 @@ public:
       return "remove by value";
     }
     case 17: {
-      std::size_t n = below(2 * model.size() + 3);
-      std::size_t size = model.size();
-      if (below(2) == 0) {
+      // Rotations as Boost.Intrusive's, where it is installed; by any n, the largest too.
+      std::uint64_t n = below(8) == 0 ? UINT64_MAX : below(3 * model.size() + 5);
+      bool forward = below(2) == 0;
+      std::vector<int> numbers(model.begin(), model.end());
+      if (forward) {
         l.shift_forward(n);
-        if (size != 0) {
-          std::rotate(model.begin(), std::next(model.begin(), offset(n % size)), model.end());
-        }
-        return "shift_forward";
+      } else {
+        l.shift_backwards(n);
       }
-      l.shift_backwards(n);
-      if (size != 0) {
-        std::rotate(model.begin(), std::next(model.begin(), offset(size - n % size)), model.end());
+#if defined(SENTLIST_TEST_BOOST)
+      numbers = shifted_by_boost(numbers, forward, n);
+#else
+      if (!numbers.empty()) {
+        std::uint64_t cut = n % numbers.size();
+        std::rotate(numbers.begin(),
+                    std::next(numbers.begin(), offset(forward ? cut : numbers.size() - cut)),
+                    numbers.end());
       }
-      return "shift_backwards";
+#endif
+      model.assign(numbers.begin(), numbers.end());
+      return forward ? "shift_forward" : "shift_backwards";
     }
     case 18: {
       std::vector<int> keys;
@@ -903,7 +1041,5 @@ TEST(list_of, random_operations_do_what_they_do_to_a_std_list) {
     }
   }
 }
-
-// A throw from the predicate or the disposer of remove_and_dispose_if loses no record: each one
 
 } // namespace

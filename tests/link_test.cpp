@@ -345,6 +345,7 @@ TEST(records, any_record_with_its_link_at_a_fixed_offset) {
   drawing.clear();
 }
 
+// A std::sort over a vector of records, some of them listed, moves values into the listed ones.
 TEST(link, sorting_a_vector_of_records_changes_the_values_on_the_list) {
   std::vector<entry> records = {
       {3, ' ', {}}, {0, ' ', {}}, {1, ' ', {}}, {4, ' ', {}}, {2, ' ', {}}};
@@ -357,7 +358,5 @@ TEST(link, sorting_a_vector_of_records_changes_the_values_on_the_list) {
   EXPECT_EQ(&l.front(), &records[3]);
   l.clear();
 }
-
-// What a non-strict ordering (<=) does, as the README says: a sort of equal records fails its
 
 } // namespace
