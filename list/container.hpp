@@ -422,11 +422,10 @@ class list_of : public detail::list_impl<list_of<Member, Record>, Member, Record
 public:
   // An empty list, made without running any code, so that a list at namespace scope (constinit
   // in C++20) is ready before any initialiser of any translation unit runs. As list_init does.
+  // sentinels_() leaves the head's prev and the tail's next null.
   constexpr list_of() noexcept : sentinels_() {
-    sentinels_.head.prev = nullptr;
     sentinels_.head.next = &sentinels_.tail;
     sentinels_.tail.prev = &sentinels_.head;
-    sentinels_.tail.next = nullptr;
   }
 
   list_of(const list_of &) = delete;
@@ -447,9 +446,7 @@ public:
   }
 
   ~list_of() {
-    if constexpr (link_traits<Member>::knows_unlinked) {
-      this->clear();
-    }
+    this->clear();
   }
 
   // Exchanges the records of the two lists.

@@ -1,4 +1,5 @@
-// Sorting: order, stability, the calls of the predicate, and the checks.
+// Sorting: order, stability, the calls of the predicate, and the checks. What both sorts promise
+// runs over both; each sort's own calls and structure are tested apart.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/keyed_items.hpp"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -19,13 +21,24 @@
 
 namespace {
 
-// Sorts s by key with count as aux, with list_sort or the sort given.
-void sort_by_key(list *l, counting *count,
-                 void (*sort)(list *, list_less_cb *, void *) = list_sort) {
-  expected_aux = count;
-  count->strange_aux = 0;
-  sort(l, by_key, count);
-  EXPECT_EQ(count->strange_aux, 0) << "aux did not reach every call unchanged";
+using sort_function = void(list *, list_less_cb *, void *);
+
+// What a list holds after a sort: (key, position before the sort) first to last, as far as the
+// links hold, and the first link found wrong.
+struct order {
+  std::vector<std::pair<int, int>> items;
+  std::string broken; // empty when every link holds
+
+  bool operator==(const order &other) const {
+    return items == other.items && broken == other.broken;
+  }
+};
+
+void PrintTo(const order &o, std::ostream *out) {
+  *out << testing::PrintToString(o.items);
+  if (!o.broken.empty()) {
+    *out << " <" << o.broken << ">";
+  }
 }
 
 // A list of items with the given keys, in that order.
@@ -39,191 +52,40 @@ struct sample {
     }
   }
 
-  // (key, original position) in list order, after checking every link.
-  std::vector<std::pair<int, int>> contents() const {
+  order contents() const {
     walked_links walked = walk_links(l, items.size());
-    EXPECT_EQ(walked.broken, "");
-    std::vector<std::pair<int, int>> found;
+    order found{{}, walked.broken};
     for (const list_elem *e : walked.elements) {
-      found.emplace_back(item_of(e).key, item_of(e).position);
+      found.items.emplace_back(item_of(e).key, item_of(e).position);
     }
     return found;
   }
 
   // What a stable sort must give.
-  std::vector<std::pair<int, int>> expected() const {
-    std::vector<std::pair<int, int>> order;
+  order expected() const {
+    order sorted;
     for (const item &i : items) {
-      order.emplace_back(i.key, i.position);
+      sorted.items.emplace_back(i.key, i.position);
     }
-    std::stable_sort(order.begin(), order.end(),
+    std::stable_sort(sorted.items.begin(), sorted.items.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    return order;
+    return sorted;
   }
 
   std::vector<item> items;
   list l{};
 };
 
-struct sort_case {
-  const char *what;
-  std::vector<int> keys;
-  std::int64_t calls; // -1 where no exact number is stated
-};
-
-TEST(sort, sorts_stably_with_the_stated_calls) {
-  std::vector<int> ascending(1000);
-  for (int i = 0; i < 1000; ++i) {
-    ascending[static_cast<std::size_t>(i)] = i;
-  }
-  std::vector<int> descending(ascending.rbegin(), ascending.rend());
-  const sort_case cases[] = {
-      {"empty", {}, 0},
-      {"one element", {7}, 0},
-      {"two in order", {1, 2}, 2},
-      {"already sorted", ascending, std::int64_t{2} * (1000 - 1)},
-      {"sorted with equal keys", {1, 1, 2, 2, 2, 3}, std::int64_t{2} * (6 - 1)},
-      {"3 1 2: one pass", {3, 1, 2}, 7},
-      {"3 2 1: two passes", {3, 2, 1}, 9},
-      {"2a 1 2b", {2, 1, 2}, -1},
-      {"reversed", descending, -1},
-      {"all equal", std::vector<int>(50, 4), std::int64_t{2} * (50 - 1)},
-      {"two runs", {5, 6, 7, 1, 2, 3}, -1},
-      {"many equal keys", {3, 1, 3, 1, 2, 2, 3, 1, 1, 2, 3, 3, 2, 1}, -1},
-  };
-  for (const sort_case &c : cases) {
-    SCOPED_TRACE(c.what);
-    sample s(c.keys);
-    counting count;
-    sort_by_key(&s.l, &count);
-    EXPECT_EQ(s.contents(), s.expected());
-    if (c.calls >= 0) {
-      EXPECT_EQ(count.calls, static_cast<std::uint64_t>(c.calls));
-    }
-  }
-}
-
-TEST(sort, random_lists_match_a_stable_sort) {
-  std::mt19937 random(20261222);
-  for (std::size_t length : {2U, 3U, 5U, 17U, 100U, 1000U, 4097U, 100000U}) {
-    for (int distinct : {2, 16, 1 << 30}) {
-      SCOPED_TRACE(std::to_string(length) + " elements, keys below " + std::to_string(distinct));
-      std::vector<int> keys(length);
-      std::uniform_int_distribution<int> key(0, distinct - 1);
-      for (int &k : keys) {
-        k = key(random);
-      }
-      sample s(keys);
-      counting count;
-      sort_by_key(&s.l, &count);
-      ASSERT_EQ(s.contents(), s.expected());
-    }
-  }
-}
-
-// aux is the caller's: the sort neither reads it nor needs it to be anything in particular.
-bool by_key_without_aux(const list_elem *a, const list_elem *b, void *aux) {
-  EXPECT_EQ(aux, nullptr);
-  return item_of(a).key < item_of(b).key;
-}
-
-TEST(sort, aux_may_be_null) {
-  sample s({4, 2, 9, 1});
-  list_sort(&s.l, by_key_without_aux, nullptr);
-  EXPECT_EQ(s.contents(), s.expected());
-}
-
-// ---- Failed checks ----
-
 const char *const result_check = "is_sorted (list_begin (list), list_end (list), less, aux)";
 
-TEST(sort, argument_checks_come_first) {
-  counting count;
-  expected_aux = &count;
-  expect_assertion([&] { list_sort(nullptr, by_key, &count); }, "list != NULL");
-  expect_assertion([&] { list_sort(nullptr, nullptr, &count); }, "list != NULL");
-  // Checked on every list, even one with nothing to sort.
-  for (const std::vector<int> &keys : {std::vector<int>{}, {7}, {2, 1}}) {
-    SCOPED_TRACE(testing::PrintToString(keys));
-    sample s(keys);
-    expect_assertion([&] { list_sort(&s.l, nullptr, &count); }, "less != NULL");
+// The keys 0 to count - 1, in order.
+std::vector<int> ascending_keys(int count) {
+  std::vector<int> keys(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    keys[static_cast<std::size_t>(i)] = i;
   }
+  return keys;
 }
-
-// A predicate that answers true for equal keys must end, and with the result check whenever
-// the result is not in order by it.
-TEST(sort, a_predicate_that_is_not_strict_ends_with_the_result_check) {
-  const std::vector<int> cases[] = {
-      {5, 5}, {5, 5, 5}, {1, 1, 2, 2}, {3, 1, 3, 1, 3, 1, 2, 2, 2}, std::vector<int>(1000, 0)};
-  for (const std::vector<int> &keys : cases) {
-    SCOPED_TRACE(testing::PrintToString(keys));
-    expect_assertion(
-        [&] {
-          sample s(keys);
-          counting count;
-          count.or_equal = true;
-          sort_by_key(&s.l, &count);
-        },
-        result_check);
-  }
-}
-
-TEST(sort, a_random_predicate_ends_too) {
-  std::mt19937 random(7);
-  std::vector<int> keys(5000);
-  for (int &k : keys) {
-    k = static_cast<int>(random() % 100);
-  }
-  finished child = run_in_child([&] {
-    sample s(keys);
-    list_sort(
-        &s.l,
-        [](const list_elem *, const list_elem *, void *aux) {
-          return (*static_cast<std::mt19937 *>(aux))() % 2 == 0;
-        },
-        &random);
-  });
-  // Whatever the answers, the sort ends: with success only if the last scan agreed, otherwise
-  // through one of the checks its manual names.
-  const std::string possible[] = {"", "assertion `is_sorted (a0, a1b0, less, aux)' failed.",
-                                  "assertion `is_sorted (a1b0, b1, less, aux)' failed.",
-                                  "assertion `is_sorted (list_begin (list), list_end (list), "
-                                  "less, aux)' failed."};
-  EXPECT_EQ(child.status, child.output.empty() ? 0 : 255);
-  EXPECT_NE(std::find(std::begin(possible), std::end(possible), child.output), std::end(possible))
-      << child.output;
-}
-
-// A predicate that changes its answers between calls reaches the rescans before a merge.
-struct scripted {
-  std::vector<bool> answers;
-  std::size_t next = 0;
-};
-
-bool by_script(const list_elem *, const list_elem *, void *aux) {
-  auto *script = static_cast<scripted *>(aux);
-  return script->next < script->answers.size() && script->answers[script->next++];
-}
-
-TEST(sort, merges_rescan_both_runs_first) {
-  // 1 3 2 4: the runs [1, 3] and [2, 4] are found, then rescanned before the merge.
-  expect_assertion(
-      [] {
-        sample s({1, 3, 2, 4});
-        scripted script{{false, true, false, true}};
-        list_sort(&s.l, by_script, &script);
-      },
-      "is_sorted (a0, a1b0, less, aux)");
-  expect_assertion(
-      [] {
-        sample s({1, 3, 2, 4});
-        scripted script{{false, true, false, false, true}};
-        list_sort(&s.l, by_script, &script);
-      },
-      "is_sorted (a1b0, b1, less, aux)");
-}
-
-// ---- The fast sort ----
 
 // Keys of the shapes the fast sort treats apart: its runs, their reversal and their extension.
 std::vector<int> shaped(const std::string &shape, std::size_t length, std::mt19937 &random) {
@@ -262,7 +124,73 @@ std::vector<int> runs_of(const std::vector<std::size_t> &lengths, bool descendin
   return keys;
 }
 
-TEST(sort_fast, matches_a_stable_sort_over_shapes_and_sizes) {
+// first, first + step, ... below end, then the keys given.
+std::vector<int> stepping(int first, int end, int step, const std::vector<int> &then = {}) {
+  std::vector<int> keys;
+  for (int key = first; key < end; key += step) {
+    keys.push_back(key);
+  }
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+std::vector<int> joined(std::vector<int> a, const std::vector<int> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ---- What both sorts promise ----
+
+struct sort_under_test {
+  const char *name;
+  sort_function *sort;
+  // Whether a predicate that calls every later element of a list less than every earlier one,
+  // as one answering true for equal keys does on equal keys, ends with the result check.
+  bool checks_one_descending_run;
+  // The messages a predicate whose answers change between calls may end the sort with.
+  std::vector<std::string> changing_answers_end;
+};
+
+void PrintTo(const sort_under_test &sort, std::ostream *out) {
+  *out << sort.name;
+}
+
+class both_sorts : public testing::TestWithParam<sort_under_test> {
+protected:
+  void sort(list *l, list_less_cb *less, void *aux) const {
+    GetParam().sort(l, less, aux);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    sorts, both_sorts,
+    testing::Values(sort_under_test{"list_sort",
+                                    list_sort,
+                                    true,
+                                    {"is_sorted (a0, a1b0, less, aux)",
+                                     "is_sorted (a1b0, b1, less, aux)", result_check}},
+                    sort_under_test{"list_sort_fast", list_sort_fast, false, {result_check}}),
+    [](const testing::TestParamInfo<sort_under_test> &info) { return info.param.name; });
+
+TEST_P(both_sorts, random_lists_match_a_stable_sort) {
+  std::mt19937 random(20261222);
+  for (std::size_t length : {2U, 3U, 5U, 17U, 100U, 1000U, 4097U, 100000U}) {
+    for (int distinct : {2, 16, 1 << 30}) {
+      SCOPED_TRACE(std::to_string(length) + " elements, keys below " + std::to_string(distinct));
+      std::vector<int> keys(length);
+      std::uniform_int_distribution<int> key(0, distinct - 1);
+      for (int &k : keys) {
+        k = key(random);
+      }
+      sample s(keys);
+      counting count;
+      sort(&s.l, by_key, &count);
+      ASSERT_EQ(s.contents(), s.expected());
+    }
+  }
+}
+
+TEST_P(both_sorts, shapes_and_sizes_match_a_stable_sort) {
   std::mt19937 random(20261225);
   const std::size_t lengths[] = {0, 1, 2, 3, 4, 15, 16, 17, 31, 32, 33, 100, 1000, 4097, 100000};
   const char *const shapes[] = {"random",
@@ -277,11 +205,167 @@ TEST(sort_fast, matches_a_stable_sort_over_shapes_and_sizes) {
       SCOPED_TRACE(std::string(shape) + ", " + std::to_string(length) + " elements");
       sample s(shaped(shape, length, random));
       counting count;
-      sort_by_key(&s.l, &count, list_sort_fast);
+      sort(&s.l, by_key, &count);
       ASSERT_EQ(s.contents(), s.expected());
     }
   }
 }
+
+// aux is the caller's: the sort neither reads it nor needs it to be anything in particular.
+bool by_key_without_aux(const list_elem *a, const list_elem *b, void *aux) {
+  EXPECT_EQ(aux, nullptr);
+  return item_of(a).key < item_of(b).key;
+}
+
+TEST_P(both_sorts, aux_may_be_null) {
+  sample s({4, 2, 9, 1});
+  sort(&s.l, by_key_without_aux, nullptr);
+  EXPECT_EQ(s.contents(), s.expected());
+}
+
+// Each check on its own; the order of the two is check_order_test's.
+TEST_P(both_sorts, checks_the_list_and_less_on_every_list) {
+  counting count;
+  EXPECT_EQ(run_in_child([&] { sort(nullptr, by_key, &count); }), failed_with("list != NULL"));
+  // Checked on every list, even one with nothing to sort.
+  for (const std::vector<int> &keys : {std::vector<int>{}, {7}, {2, 1}}) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    sample s(keys);
+    EXPECT_EQ(run_in_child([&] { sort(&s.l, nullptr, &count); }), failed_with("less != NULL"));
+  }
+}
+
+// A predicate that answers true for equal keys must end, and with the result check whenever
+// the result is not in order by it. The fast sort's last merge takes the least elements from the
+// front and the greatest from the back and leaves the rest of one run between them; the last four
+// lists put the one pair of equal neighbours where the front meets it, where the back does, in
+// that rest, and where the rest meets the back.
+TEST_P(both_sorts, a_predicate_that_is_not_strict_ends_with_the_result_check) {
+  struct {
+    std::vector<int> keys;
+    bool one_descending_run; // by the predicate's answers: all keys equal
+  } const cases[] = {
+      {{5, 5}, true},
+      {{5, 5, 5}, true},
+      {std::vector<int>(1000, 0), true},
+      {{1, 1, 2, 2}, false},
+      {{3, 1, 3, 1, 3, 1, 2, 2, 2}, false},
+      {runs_of({40, 40, 3, 17}, false), false},
+      {joined(stepping(0, 64, 2), joined({1, 2}, stepping(3, 63, 2))), false},
+      {joined(stepping(0, 64, 2), stepping(1, 61, 2, {62})), false},
+      {joined(joined(stepping(0, 320, 20), joined({10, 30, 50, 70, 80}, stepping(90, 300, 20))),
+              stepping(-140, 0, 10, {5, 7})),
+       false},
+      {joined(stepping(0, 780, 20), {35,  185, 205, 215, 225, 245, 255, 325, 355, 375,
+                                     380, 475, 505, 525, 565, 605, 635, 675, 695, 755}),
+       false},
+  };
+  for (const auto &c : cases) {
+    if (c.one_descending_run && !GetParam().checks_one_descending_run) {
+      continue;
+    }
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    EXPECT_EQ(run_in_child([&] {
+                sample s(c.keys);
+                counting count;
+                count.or_equal = true;
+                sort(&s.l, by_key, &count);
+              }),
+              failed_with(result_check));
+  }
+}
+
+TEST_P(both_sorts, a_random_predicate_ends_too) {
+  std::mt19937 random(7);
+  std::vector<int> keys(5000);
+  for (int &k : keys) {
+    k = static_cast<int>(random() % 100);
+  }
+  finished child = run_in_child([&] {
+    sample s(keys);
+    sort(
+        &s.l,
+        [](const list_elem *, const list_elem *, void *aux) {
+          return (*static_cast<std::mt19937 *>(aux))() % 2 == 0;
+        },
+        &random);
+  });
+  // Whatever the answers, the sort ends: with success only if the last scan agreed, otherwise
+  // through one of the checks its manual names.
+  std::vector<std::string> possible{""};
+  for (const std::string &condition : GetParam().changing_answers_end) {
+    possible.push_back("assertion `" + condition + "' failed.");
+  }
+  EXPECT_EQ(child.status, child.output.empty() ? 0 : 255);
+  EXPECT_NE(std::find(possible.begin(), possible.end(), child.output), possible.end())
+      << child.output;
+}
+
+// ---- list_sort's own: its calls and passes ----
+
+struct sort_case {
+  const char *what;
+  std::vector<int> keys;
+  std::int64_t calls; // -1 where no exact number is stated
+};
+
+TEST(sort, sorts_stably_with_the_stated_calls) {
+  const std::vector<int> ascending = ascending_keys(1000);
+  const std::vector<int> descending(ascending.rbegin(), ascending.rend());
+  const sort_case cases[] = {
+      {"empty", {}, 0},
+      {"one element", {7}, 0},
+      {"two in order", {1, 2}, 2},
+      {"already sorted", ascending, std::int64_t{2} * (1000 - 1)},
+      {"sorted with equal keys", {1, 1, 2, 2, 2, 3}, std::int64_t{2} * (6 - 1)},
+      {"3 1 2: one pass", {3, 1, 2}, 7},
+      {"3 2 1: two passes", {3, 2, 1}, 9},
+      {"2a 1 2b", {2, 1, 2}, -1},
+      {"reversed", descending, -1},
+      {"all equal", std::vector<int>(50, 4), std::int64_t{2} * (50 - 1)},
+      {"two runs", {5, 6, 7, 1, 2, 3}, -1},
+      {"many equal keys", {3, 1, 3, 1, 2, 2, 3, 1, 1, 2, 3, 3, 2, 1}, -1},
+  };
+  for (const sort_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sample s(c.keys);
+    counting count;
+    list_sort(&s.l, by_key, &count);
+    EXPECT_EQ(s.contents(), s.expected());
+    if (c.calls >= 0) {
+      EXPECT_EQ(count.calls, static_cast<std::uint64_t>(c.calls));
+    }
+  }
+}
+
+// A predicate that changes its answers between calls reaches the rescans before a merge.
+struct scripted {
+  std::vector<bool> answers;
+  std::size_t next = 0;
+};
+
+bool by_script(const list_elem *, const list_elem *, void *aux) {
+  auto *script = static_cast<scripted *>(aux);
+  return script->next < script->answers.size() && script->answers[script->next++];
+}
+
+TEST(sort, merges_rescan_both_runs_first) {
+  // 1 3 2 4: the runs [1, 3] and [2, 4] are found, then rescanned before the merge.
+  EXPECT_EQ(run_in_child([] {
+              sample s({1, 3, 2, 4});
+              scripted script{{false, true, false, true}};
+              list_sort(&s.l, by_script, &script);
+            }),
+            failed_with("is_sorted (a0, a1b0, less, aux)"));
+  EXPECT_EQ(run_in_child([] {
+              sample s({1, 3, 2, 4});
+              scripted script{{false, true, false, false, true}};
+              list_sort(&s.l, by_script, &script);
+            }),
+            failed_with("is_sorted (a1b0, b1, less, aux)"));
+}
+
+// ---- list_sort_fast's own: its runs and their cost ----
 
 // Runs just shorter and longer than the extension's 16, ascending and descending, with equal
 // keys across runs.
@@ -292,7 +376,7 @@ TEST(sort_fast, runs_of_every_length_around_the_extension_match_a_stable_sort) {
       for (std::size_t followed_by : {std::size_t{1}, std::size_t{7}, length, std::size_t{40}}) {
         sample s(runs_of({length, followed_by, length, 3, length}, descending));
         counting count;
-        sort_by_key(&s.l, &count, list_sort_fast);
+        list_sort_fast(&s.l, by_key, &count);
         ASSERT_EQ(s.contents(), s.expected());
       }
     }
@@ -309,16 +393,13 @@ TEST(sort_fast, runs_that_halve_in_length_match_a_stable_sort) {
   for (bool descending : {false, true}) {
     sample s(runs_of(lengths, descending));
     counting count;
-    sort_by_key(&s.l, &count, list_sort_fast);
+    list_sort_fast(&s.l, by_key, &count);
     ASSERT_EQ(s.contents(), s.expected());
   }
 }
 
 TEST(sort_fast, a_list_that_is_one_run_costs_one_call_per_neighbouring_pair) {
-  std::vector<int> ascending(1000);
-  for (std::size_t i = 0; i < ascending.size(); ++i) {
-    ascending[i] = static_cast<int>(i);
-  }
+  const std::vector<int> ascending = ascending_keys(1000);
   const std::vector<int> descending(ascending.rbegin(), ascending.rend());
   const sort_case cases[] = {
       {"empty", {}, 0},
@@ -334,7 +415,7 @@ TEST(sort_fast, a_list_that_is_one_run_costs_one_call_per_neighbouring_pair) {
     SCOPED_TRACE(c.what);
     sample s(c.keys);
     counting count;
-    sort_by_key(&s.l, &count, list_sort_fast);
+    list_sort_fast(&s.l, by_key, &count);
     EXPECT_EQ(s.contents(), s.expected());
     EXPECT_EQ(count.calls, static_cast<std::uint64_t>(c.calls));
   }
@@ -355,62 +436,8 @@ TEST(sort_fast, random_keys_cost_about_the_calls_of_std_list_sort) {
     });
     sample s(keys);
     counting count;
-    sort_by_key(&s.l, &count, list_sort_fast);
+    list_sort_fast(&s.l, by_key, &count);
     EXPECT_LE(static_cast<double>(count.calls), 1.1 * static_cast<double>(std_calls));
-  }
-}
-
-TEST(sort_fast, argument_checks_come_first) {
-  counting count;
-  expected_aux = &count;
-  expect_assertion([&] { list_sort_fast(nullptr, by_key, &count); }, "list != NULL");
-  expect_assertion([&] { list_sort_fast(nullptr, nullptr, &count); }, "list != NULL");
-  sample s({2, 1});
-  expect_assertion([&] { list_sort_fast(&s.l, nullptr, &count); }, "less != NULL");
-}
-
-// first, first + step, ... below end, then the keys given.
-std::vector<int> stepping(int first, int end, int step, const std::vector<int> &then = {}) {
-  std::vector<int> keys;
-  for (int key = first; key < end; key += step) {
-    keys.push_back(key);
-  }
-  keys.insert(keys.end(), then.begin(), then.end());
-  return keys;
-}
-
-std::vector<int> joined(std::vector<int> a, const std::vector<int> &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Where the list is more than one run by the predicate's answers, one that answers true for
-// equal keys ends the process with the result check. The last merge takes the least elements
-// from the front and the greatest from the back and leaves the rest of one run between them; the
-// last four cases put the one pair of equal neighbours where the front meets it, where the back
-// does, in that rest, and where the rest meets the back.
-TEST(sort_fast, a_predicate_that_is_not_strict_ends_with_the_result_check) {
-  const std::vector<int> cases[] = {
-      {1, 1, 2, 2},
-      {3, 1, 3, 1, 3, 1, 2, 2, 2},
-      runs_of({40, 40, 3, 17}, false),
-      joined(stepping(0, 64, 2), joined({1, 2}, stepping(3, 63, 2))),
-      joined(stepping(0, 64, 2), stepping(1, 61, 2, {62})),
-      joined(joined(stepping(0, 320, 20), joined({10, 30, 50, 70, 80}, stepping(90, 300, 20))),
-             stepping(-140, 0, 10, {5, 7})),
-      joined(stepping(0, 780, 20), {35,  185, 205, 215, 225, 245, 255, 325, 355, 375,
-                                    380, 475, 505, 525, 565, 605, 635, 675, 695, 755}),
-  };
-  for (const std::vector<int> &keys : cases) {
-    SCOPED_TRACE(testing::PrintToString(keys));
-    expect_assertion(
-        [&] {
-          sample s(keys);
-          counting count;
-          count.or_equal = true;
-          sort_by_key(&s.l, &count, list_sort_fast);
-        },
-        result_check);
   }
 }
 

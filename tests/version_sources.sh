@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The version has one source, list/list.hpp's SENTLIST_VERSION_* macros: the version CMake
 # configured with, the CMake package's version file and, for a shared library, the SONAME are
-# the header's, and CHANGELOG.md has a dated entry for it.
+# the header's, CHANGELOG.md has a dated entry for it and the Debian changelog's top entry is a
+# revision of it.
 # usage: version_sources.sh SOURCE_DIR BUILD_DIR CONFIGURED_VERSION LIBRARY_FILE
 set -euo pipefail
 source_dir=$1
@@ -19,9 +20,14 @@ package=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/sentlistCo
 [ "$package" = "$header" ] || fail "the CMake package says $package, the header $header"
 grep -q -E "^## ${header//./\\.} \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$" "$source_dir/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated entry '## $header (YYYY-MM-DD)'"
-agree="header, CMake, package and CHANGELOG"
+# The top entry, "sentlist (X.Y.Z-N) ...": its upstream version, the revision N dropped.
+debian_changelog=$source_dir/cmake/debian/changelog
+debian=$(sed -n '1s/^sentlist (\([0-9.]*\)-[0-9][0-9a-z.+~]*) .*/\1/p' "$debian_changelog")
+[ "$debian" = "$header" ] ||
+  fail "the Debian changelog's top entry is '$(head -n 1 "$debian_changelog")', the header says $header"
+agree="header, CMake, package, CHANGELOG, Debian changelog"
 if [[ $library == *.so* ]]; then
-  agree+=" and SONAME"
+  agree+=", SONAME"
   soname=$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = "libsentlist.so.${header%%.*}" ] || fail "the SONAME is $soname"
 fi

@@ -8,10 +8,10 @@
 #include "list/sentlist.hpp"
 #include "support/list_links.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -27,24 +27,24 @@ inline const item &item_of(const list_elem *elem) {
   return *sentlist::record_of<&item::elem>(elem);
 }
 
-// Handed to by_key as aux: counts the calls, and the calls that arrived with another aux.
+// Handed to by_key as aux, and the only state it counts in: the test that owns it reads what
+// the calls left there. The mark tells it from any other pointer an operation might hand on.
 struct counting {
+  static constexpr std::uint64_t genuine = 0x636f756e74696e67;
+  std::uint64_t mark = genuine;
   std::uint64_t calls = 0;
-  int strange_aux = 0;
   bool or_equal = false; // answers true for equal keys too: not a strict ordering
 };
 
-// The aux that by_key expects; a test sets it before handing by_key on.
-inline counting *expected_aux = nullptr;
-
-// Orders items by key, counting in the expected aux; a call with another aux is counted as
-// strange there and answers false.
+// Orders items by key, counting the call in aux. An aux that is not a counting means the
+// operation lost the caller's pointer on the way: no answer would be right, and there is nowhere
+// to record it, so the test ends there.
 inline bool by_key(const list_elem *a, const list_elem *b, void *aux) {
-  if (aux != expected_aux) {
-    ++expected_aux->strange_aux;
-    return false;
-  }
   auto *count = static_cast<counting *>(aux);
+  if (count == nullptr || count->mark != counting::genuine) {
+    std::fputs("by_key was handed an aux that is not the counting its caller gave\n", stderr);
+    std::abort();
+  }
   ++count->calls;
   return count->or_equal ? item_of(a).key <= item_of(b).key : item_of(a).key < item_of(b).key;
 }
@@ -128,16 +128,14 @@ std::string contents(const Range &range) {
   return words;
 }
 
-// The items of l as written, after checking its links.
+// The items of l as written, as far as its links hold; a broken link is written where it was
+// found, "1 2 <the tail's prev is not the last element>", so that no list with one equals an
+// expected text.
 inline std::string contents(list *l) {
   walked_links walked = walk_links(*l);
-  EXPECT_EQ(walked.broken, "");
-  std::string words;
-  for (const list_elem *e : walked.elements) {
-    if (!words.empty()) {
-      words += ' ';
-    }
-    words += written(e);
+  std::string words = contents(walked.elements);
+  if (!walked.broken.empty()) {
+    words += (words.empty() ? "<" : " <") + walked.broken + ">";
   }
   return words;
 }
