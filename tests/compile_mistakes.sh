@@ -28,6 +28,7 @@ MISTAKE_VECTOR_OF_LISTS|deleted
 MISTAKE_COPY_LIST_OF|deleted
 MISTAKE_WRONG_MEMBER|a link is named by a pointer to a list_elem or sentlist::link data member
 MISTAKE_NULL_MEMBER|a null one names none
+MISTAKE_NULL_MEMBER_RECORD_OF|a null one names none
 MISTAKE_VIRTUAL_BASE|the link lies in a virtual base of the record
 MISTAKE_NOT_DERIVED|the record must be the class that declares the link, or a class derived
 MISTAKE_VIEW_VIRTUAL_BASE|the link lies in a virtual base of the record

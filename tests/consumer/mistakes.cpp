@@ -44,6 +44,9 @@ int main() {
 #elif defined(MISTAKE_NULL_MEMBER)
   constexpr sentlist::link listed::*none = nullptr;
   sentlist::list_of<none> nothing;
+#elif defined(MISTAKE_NULL_MEMBER_RECORD_OF)
+  constexpr list_elem item::*none = nullptr;
+  sentlist::record_of<none>(const_link);
 #elif defined(MISTAKE_VIRTUAL_BASE)
   sentlist::list_of<&listed::link, shape> shapes;
 #elif defined(MISTAKE_NOT_DERIVED)
