@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <map>
 #include <random>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #if __cplusplus >= 202002L
+#include <compare>
 #include <ranges>
 #endif
 
@@ -513,6 +515,14 @@ TYPED_TEST(members, shifts_rotate_by_n_mod_size) {
   EXPECT_EQ(contents(l), "1 2 3");
   l.shift_backwards();
   EXPECT_EQ(contents(l), "3 1 2");
+  // The deprecated spelling, which older callers still use, is shift_backwards.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  l.shift_backward();
+  EXPECT_EQ(contents(l), "2 3 1");
+  l.shift_backward(2);
+#pragma GCC diagnostic pop
+  EXPECT_EQ(contents(l), "3 1 2");
 }
 
 TYPED_TEST(members, inserts_and_assigns_a_range_of_records) {
@@ -586,6 +596,44 @@ TYPED_TEST(members, compares_lexicographically_over_the_records) {
 #endif
   }
 }
+
+#if defined(SENTLIST_THREE_WAY)
+// A record's own <=> decides, whatever ordering it gives: here a partial one, where a value
+// that is not a number orders with nothing.
+struct measurement {
+  double value;
+  sentlist::link link;
+  std::partial_ordering operator<=>(const measurement &other) const {
+    return value <=> other.value;
+  }
+  bool operator==(const measurement &other) const {
+    return value == other.value;
+  }
+};
+
+TEST(list_of, compares_by_the_records_own_three_way_ordering) {
+  const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> cases[][2] = {
+      {{1, not_a_number}, {1, 2}}, {{1, 2}, {1, 3}}, {{2}, {1, 2}}, {{1}, {1}}};
+  for (const auto &[left, right] : cases) {
+    std::deque<measurement> records;
+    sentlist::list_of<&measurement::link> a;
+    sentlist::list_of<&measurement::link> b;
+    for (double value : left) {
+      a.push_back(records.emplace_back(measurement{value, {}}));
+    }
+    for (double value : right) {
+      b.push_back(records.emplace_back(measurement{value, {}}));
+    }
+    const std::partial_ordering expected = left <=> right;
+    EXPECT_EQ(a <=> b, expected);
+    sentlist::view<&measurement::link> seen(a.c_list());
+    EXPECT_EQ(seen <=> sentlist::view<&measurement::link>(b.c_list()), expected);
+    a.clear();
+    b.clear();
+  }
+}
+#endif
 
 // ---- Rotations against Boost.Intrusive's ----
 

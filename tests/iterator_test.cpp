@@ -51,6 +51,12 @@ TEST(iterator, walks_both_ways_and_works_with_algorithms) {
     backward += written(*at);
   }
   EXPECT_EQ(backward, "51b413");
+  // The postfix steps move the iterator and give where it was.
+  auto at = l.begin();
+  EXPECT_EQ(at++, l.begin());
+  EXPECT_EQ(at, std::next(l.begin()));
+  EXPECT_EQ(at--, std::next(l.begin()));
+  EXPECT_EQ(at, l.begin());
   auto four = std::find_if(l.begin(), l.end(), [](const item &i) { return i.key == 4; });
   ASSERT_NE(four, l.end());
   EXPECT_EQ(four->key, 4);
@@ -89,6 +95,14 @@ TEST(iterator, stepping_off_the_ends_is_checked) {
        },
        "is_interior (elem) || is_tail (elem)"},
       {"reading at the end", [](items &l) { std::printf("%d", l.end()->key); },
+       "is_interior (elem)"},
+      {"reading at the head", [](items &l) { std::printf("%d", l.rend()->key); },
+       "is_interior (elem)"},
+      {"erasing a record that was never linked",
+       [](items &l) {
+         item loose{};
+         l.erase(items::s_iterator_to(loose));
+       },
        "is_interior (elem)"},
       {"a default iterator", [](items &) { ++items::iterator(); },
        "is_head (elem) || is_interior (elem)"},

@@ -143,21 +143,6 @@ TEST(link, misuse_ends_the_process_with_the_librarys_message) {
   }
 }
 
-bool uncounted_by_key(const list_elem *a, const list_elem *b, void *) {
-  return sentlist::record_of<&item::elem>(a)->key < sentlist::record_of<&item::elem>(b)->key;
-}
-
-// list_unique's own check, which the layer's unique_by_less into the list itself reaches above.
-TEST(c_interface, refuses_unique_into_the_list_itself) {
-  expect_assertion(
-      [] {
-        shelf made;
-        items &l = made.make("1 1");
-        list_unique(&l.c_list(), &l.c_list(), uncounted_by_key, nullptr);
-      },
-      "dup_list != list");
-}
-
 // ---- What the README promises ----
 
 // A failed check in GoogleTest: the process ends with status 255, the message on standard

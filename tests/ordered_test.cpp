@@ -179,6 +179,11 @@ TEST_F(ordered, each_check_fails_on_its_own) {
             failed_with("less != NULL"));
   EXPECT_EQ(run_in_child([&] { list_unique(empty, nullptr, nullptr, &count); }),
             failed_with("less != NULL"));
+  // Duplicates appended to the list being walked would be met again.
+  for (list *checked : {l, empty}) {
+    EXPECT_EQ(run_in_child([&] { list_unique(checked, checked, by_key, &count); }),
+              failed_with("dup_list != list"));
+  }
   for (list *checked : {l, one, empty}) {
     EXPECT_EQ(run_in_child([&] { list_max(checked, nullptr, &count); }),
               failed_with("less != NULL"));
