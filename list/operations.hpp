@@ -296,12 +296,10 @@ struct operations {
     list_splice(list_begin(list), cut, list_end(list));
   }
 
-  // Moving a record ahead of itself or of its successor leaves it where it is.
+  // A record moved ahead of itself or of its successor stays where it is, as list_splice leaves
+  // a run moved to its own place.
   static void splice_one(list_elem *before, list_elem *elem) {
-    list_elem *after = list_next(elem);
-    if (before != elem && before != after) {
-      list_splice(before, elem, after);
-    }
+    list_splice(before, elem, list_next(elem));
   }
 
   template <typename Less>
