@@ -707,6 +707,9 @@ TYPED_TEST(members, shifts_rotate_as_boost_intrusives_do) {
       }
     }
   }
+#elif defined(SENTLIST_TEST_CROSS_BUILT)
+  GTEST_SKIP() << "a cross build, which finds no Boost.Intrusive for its target: the native "
+                  "build compares the rotations with it";
 #else
   const char *ci = std::getenv("CI");
   if (ci != nullptr && std::string(ci) == "true") {

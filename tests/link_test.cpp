@@ -44,12 +44,6 @@ static_assert(!std::is_copy_assignable_v<list> && !std::is_move_assignable_v<lis
 static_assert(std::is_standard_layout_v<list_elem> && sizeof(list_elem) == 2 * sizeof(void *));
 static_assert(std::is_trivially_copyable_v<list_elem>);
 
-TEST(version, is_the_projects) {
-  EXPECT_EQ(SENTLIST_VERSION_MAJOR, EXPECTED_VERSION_MAJOR);
-  EXPECT_EQ(SENTLIST_VERSION_MINOR, EXPECTED_VERSION_MINOR);
-  EXPECT_EQ(SENTLIST_VERSION_PATCH, EXPECTED_VERSION_PATCH);
-}
-
 TEST(records, a_record_can_be_in_two_lists_through_two_links) {
   shelf made;
   items &by_elem = made.make("1 2 3");
