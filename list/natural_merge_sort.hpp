@@ -56,7 +56,6 @@ public:
 
   void sort() {
     list_elem *const end = &list_->tail;
-    unscanned_ = list_->head.next;
     if (unscanned_ == end || unscanned_->next == end) {
       finished_ = true;
       return;
