@@ -421,6 +421,25 @@ TEST(sort_fast, a_list_that_is_one_run_costs_one_call_per_neighbouring_pair) {
   }
 }
 
+// Strictly descending keys, each sixteenth one repeated: every run of 16 stops at a key equal to
+// its last and takes it along, right after its equal, so that each run lies wholly below the one
+// before and joins it without a merge. The sort then costs the scan and the final check, about
+// two calls per element, where merging the runs would cost about log2 of their count more.
+TEST(sort_fast, descending_runs_that_meet_at_equal_keys_join_without_a_merge) {
+  std::vector<int> keys;
+  for (int j = 0; keys.size() < 100000; ++j) {
+    keys.push_back(200000 - j);
+    if (j % 16 == 15) {
+      keys.push_back(200000 - j);
+    }
+  }
+  sample s(keys);
+  counting count;
+  list_sort_fast(&s.l, by_key, &count);
+  EXPECT_EQ(s.contents(), s.expected());
+  EXPECT_LE(count.calls, 3 * static_cast<std::uint64_t>(keys.size()));
+}
+
 // On random keys at most a tenth more calls than std::list::sort makes on the same keys, the
 // final check's n - 1 included, once the list is long enough for those to weigh little.
 TEST(sort_fast, random_keys_cost_about_the_calls_of_std_list_sort) {
