@@ -421,23 +421,37 @@ TEST(sort_fast, a_list_that_is_one_run_costs_one_call_per_neighbouring_pair) {
   }
 }
 
-// Strictly descending keys, each sixteenth one repeated: every run of 16 stops at a key equal to
-// its last and takes it along, right after its equal, so that each run lies wholly below the one
-// before and joins it without a merge. The sort then costs the scan and the final check, about
-// two calls per element, where merging the runs would cost about log2 of their count more.
-TEST(sort_fast, descending_runs_that_meet_at_equal_keys_join_without_a_merge) {
-  std::vector<int> keys;
-  for (int j = 0; keys.size() < 100000; ++j) {
-    keys.push_back(200000 - j);
+// Inputs whose runs, once taken, lie wholly before or after one another, and so join without a
+// merge: the sort then costs about the scan, the extension and the final check, a few calls per
+// element, where merging the runs would cost about log2 of their count more.
+// - Strictly descending keys, each sixteenth repeated: every run of 16 stops at a key equal to
+//   its last and takes it along, right after its equal, so each lies wholly below the one before.
+// - Descending blocks of 8, each block above the one before: every run of 8 is extended to 16 by
+//   the next block, and each lies wholly above the one before.
+TEST(sort_fast, runs_that_lie_wholly_before_or_after_each_other_join_without_a_merge) {
+  std::vector<int> below;
+  for (int j = 0; below.size() < 100000; ++j) {
+    below.push_back(200000 - j);
     if (j % 16 == 15) {
-      keys.push_back(200000 - j);
+      below.push_back(200000 - j);
     }
   }
-  sample s(keys);
-  counting count;
-  list_sort_fast(&s.l, by_key, &count);
-  EXPECT_EQ(s.contents(), s.expected());
-  EXPECT_LE(count.calls, 3 * static_cast<std::uint64_t>(keys.size()));
+  std::vector<int> above;
+  for (int block = 0; above.size() < 100000; ++block) {
+    for (int key = 8 * block + 7; key >= 8 * block; --key) {
+      above.push_back(key);
+    }
+  }
+  const std::pair<const char *, const std::vector<int> &> cases[] = {
+      {"descending, each sixteenth repeated", below}, {"descending blocks of 8, rising", above}};
+  for (const auto &[what, keys] : cases) {
+    SCOPED_TRACE(what);
+    sample s(keys);
+    counting count;
+    list_sort_fast(&s.l, by_key, &count);
+    EXPECT_EQ(s.contents(), s.expected());
+    EXPECT_LE(count.calls, 5 * static_cast<std::uint64_t>(keys.size()));
+  }
 }
 
 // On random keys at most a tenth more calls than std::list::sort makes on the same keys, the
