@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -402,6 +404,33 @@ TEST_F(list_test, a_check_whose_message_cannot_be_written_still_ends_with_255) {
     EXPECT_EQ(child.status, 255);
     EXPECT_EQ(child.output, "");
   }
+}
+
+TEST_F(list_test, assertion_reaches_a_wide_oriented_standard_output) {
+  finished child = run_in_child([] {
+    // The stream is made afresh, so that it takes the orientation of its first use.
+    if (std::freopen("/dev/stdout", "w", stdout) == nullptr || std::fwide(stdout, 1) <= 0) {
+      std::abort();
+    }
+    std::fwprintf(stdout, L"wide ");
+    list_front(nullptr);
+  });
+  EXPECT_EQ(child.status, 255);
+  EXPECT_EQ(child.output, "wide assertion `list != NULL' failed.");
+}
+
+TEST_F(list_test, a_check_that_fails_in_the_flush_hook_ends_with_the_first_message) {
+  finished child = run_in_child([] {
+    list_set_assertion_flush([] {
+      std::printf("flushed ");
+      list empty;
+      list_init(&empty);
+      list_pop_back(&empty);
+    });
+    list_next(nullptr);
+  });
+  EXPECT_EQ(child.status, 255);
+  EXPECT_EQ(child.output, "flushed assertion `is_head (elem) || is_interior (elem)' failed.");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Misuse of the layer, each in a child process, ending it with the library's message; the
-// failure path itself; and the C interface's refusals that the layer's misuse leads to.
+// Misuse of the layer, each in a child process, ending it with the library's message, and the C
+// interface's refusals that the layer's misuse leads to.
 #include "list/sentlist.hpp"
 #include "support/expect_assertion.hpp"
 #include "support/keyed_items.hpp"
@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,35 +15,6 @@
 namespace {
 
 using items = sentlist::list_of<&item::elem>;
-
-// ---- The failure path ----
-
-TEST(failure, reaches_a_wide_oriented_standard_output) {
-  finished child = run_in_child([] {
-    // The stream is made afresh, so that it takes the orientation of its first use.
-    if (std::freopen("/dev/stdout", "w", stdout) == nullptr || std::fwide(stdout, 1) <= 0) {
-      std::abort();
-    }
-    std::fwprintf(stdout, L"wide ");
-    list_front(nullptr);
-  });
-  EXPECT_EQ(child.status, 255);
-  EXPECT_EQ(child.output, "wide assertion `list != NULL' failed.");
-}
-
-TEST(failure, a_hook_that_fails_a_check_ends_with_the_first_message) {
-  finished child = run_in_child([] {
-    list_set_assertion_flush([] {
-      std::printf("flushed ");
-      list empty;
-      list_init(&empty);
-      list_pop_back(&empty);
-    });
-    list_next(nullptr);
-  });
-  EXPECT_EQ(child.status, 255);
-  EXPECT_EQ(child.output, "flushed assertion `is_head (elem) || is_interior (elem)' failed.");
-}
 
 // ---- Misuse that only corrupts in the peers ends the process here ----
 
