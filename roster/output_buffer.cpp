@@ -9,19 +9,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace {
-
-// A terminal's user reads each prompt as it comes; a script's bytes go out in pieces large
-// enough that the system calls cost next to nothing.
-constexpr std::size_t terminal_capacity = std::size_t{256} * 1024;
-constexpr std::size_t script_capacity = std::size_t{1} << 20;
-
-} // namespace
-
-output_buffer::output_buffer(int fd)
-    : fd_(fd), terminal_(isatty(fd) == 1),
-      capacity_(terminal_ ? terminal_capacity : script_capacity),
-      buffer_(static_cast<char *>(std::malloc(capacity_))) {}
+output_buffer::output_buffer(int fd, std::size_t capacity, bool terminal)
+    : fd_(fd), terminal_(terminal), capacity_(capacity),
+      buffer_(static_cast<char *>(std::malloc(capacity))) {}
 
 output_buffer::~output_buffer() {
   std::free(buffer_);
@@ -51,7 +41,7 @@ void output_buffer::write_out(const char *bytes, std::size_t count) {
   }
 }
 
-// What does not fit in the buffer as it stands: a piece larger than the buffer goes out at once.
+// What does not fit in the buffer as it stands.
 void output_buffer::write_long(const char *bytes, std::size_t count) {
   flush();
   if (count > capacity_) {

@@ -8,10 +8,10 @@
 
 class output_buffer {
 public:
-  // Writes to fd, which it does not close. Its buffer is an allocation of its own; ready() says
-  // whether it could be made. Off a terminal the buffer is larger: a script's run is then
-  // mostly the kernel moving its bytes.
-  explicit output_buffer(int fd);
+  // Writes to fd, which it does not close, through a buffer of capacity bytes: an allocation of
+  // its own, ready() says whether it could be made. When fd is a terminal, text from the user
+  // is shown as shown_on_terminal shows it.
+  output_buffer(int fd, std::size_t capacity, bool terminal);
   ~output_buffer();
   output_buffer(const output_buffer &) = delete;
   output_buffer &operator=(const output_buffer &) = delete;
@@ -24,8 +24,8 @@ public:
     return terminal_;
   }
 
-  // Bytes of any length, as they are. Inline, since the dialogue is mostly short pieces whose
-  // lengths are known where they are written.
+  // Bytes of any length, as they are; a piece larger than the buffer goes out at once. Inline,
+  // since the dialogue is mostly short pieces whose lengths are known where they are written.
   void write_bytes(const char *bytes, std::size_t count) {
     if (capacity_ - length_ < count) {
       write_long(bytes, count);

@@ -2,9 +2,9 @@
 #include "roster.hpp"
 
 #include "block_pool.hpp"
+#include "console.hpp"
 #include "list/sentlist.hpp"
-#include "output_buffer.hpp"
-#include "scanner.hpp"
+#include "student_id.hpp"
 
 #include <csignal>
 #include <cstdint>
@@ -13,11 +13,9 @@
 
 namespace {
 
-constexpr std::size_t id_size = 20; // 19 bytes of ID and the NUL
-
 // A student's ID buffer is zero-filled past the word's NUL, so that two IDs are equal exactly
-// when their whole buffers are: the delete walk compares a fixed 20 bytes, which the compiler
-// turns into a few wide loads, instead of calling strcmp for every student.
+// when their whole buffers are: the delete walk compares a fixed id_size bytes, which the
+// compiler turns into a few wide loads, instead of calling strcmp for every student.
 struct student {
   char *id;
   list_elem elem;
@@ -42,18 +40,6 @@ struct student_roster {
   sentlist::list_of<&student::elem> students;
 };
 
-// The dialogue's two ends: what the user types and what the user sees.
-struct console {
-  console(int input_fd, int output_fd) : out(output_fd), in(input_fd, out) {}
-
-  bool ready() const {
-    return out.ready() && in.ready();
-  }
-
-  output_buffer out;
-  scanner in;
-};
-
 // Where a step of the dialogue leaves it: going on to the menu again, or at one of its ends.
 enum class outcome { go_on, leave, end_of_input, failure };
 
@@ -64,21 +50,30 @@ struct answer {
   scanner::read_result read;
 };
 
+// A fixed text the dialogue writes.
+struct text {
+  const char *bytes;
+  std::size_t length;
+};
+
 // Reads a token with read (a number or a word) and says what it was. A token the scanner
 // refuses is answered with refusal, and the step goes back to the menu; at the end of the
-// input or after a failure the dialogue ends. Always inlined, as are read_number and ask_id:
-// the answer then stays in registers instead of being copied through memory for every token of
-// a script (50 instructions per student of a batch run, measured with callgrind).
-template <typename Read, std::size_t size>
-[[gnu::always_inline]] inline answer read_answer(console &io, Read read,
-                                                 const char (&refusal)[size]) {
+// input or after a failure the dialogue ends. Once nobody sees the output, nothing more is
+// read: the dialogue carries out no command after the one its output was lost in. Always
+// inlined, as are read_number and ask_id: the answer then stays in registers instead of being
+// copied through memory for every token of a script.
+template <typename Read>
+[[gnu::always_inline]] inline answer read_answer(console &io, Read read, text refusal) {
+  if (!io.answered()) {
+    return {false, outcome::failure, {scanner::found::failed, 0, 0}};
+  }
   const scanner::read_result read_now = read(io.in);
   // A token nearly always, so it is the first test.
   if (read_now.what == scanner::found::token) {
     return {true, outcome::go_on, read_now};
   }
   if (read_now.what == scanner::found::malformed) {
-    io.out.write_text(refusal);
+    io.out.write_bytes(refusal.bytes, refusal.length);
     return {false, outcome::go_on, read_now};
   }
   return {false, read_now.what == scanner::found::end ? outcome::end_of_input : outcome::failure,
@@ -86,9 +81,33 @@ template <typename Read, std::size_t size>
 }
 
 [[gnu::always_inline]] inline answer read_number(console &io) {
-  return read_answer(
-      io, [](scanner &from) { return from.read_number(); }, "Please enter a number.\n");
+  static constexpr char not_a_number[] = "Please enter a number.\n";
+  return read_answer(io, [](scanner &from) { return from.read_number(); },
+                     {not_a_number, sizeof not_a_number - 1});
 }
+
+// The refusal of an ID longer than the limit, "ID too long: at most N bytes", with N the limit.
+constexpr struct too_long_text {
+  char bytes[64] = {};
+  std::size_t length = 0;
+  constexpr too_long_text() {
+    append("ID too long: at most ");
+    char digits[20] = {};
+    std::size_t count = 0;
+    for (std::size_t left = id_limit; count == 0 || left != 0; left /= 10) {
+      digits[count++] = static_cast<char>('0' + left % 10);
+    }
+    while (count != 0) {
+      bytes[length++] = digits[--count];
+    }
+    append(" bytes\n");
+  }
+  constexpr void append(const char *piece) {
+    while (*piece != '\0') {
+      bytes[length++] = *piece++;
+    }
+  }
+} too_long;
 
 // Asks for an ID with prompt, reads it into id, zero-filled to its 20 bytes, and echoes it.
 template <std::size_t size>
@@ -96,9 +115,8 @@ template <std::size_t size>
                                             char (&id)[id_size]) {
   io.out.write_text(prompt);
   std::memset(id, 0, id_size);
-  answer given = read_answer(
-      io, [&id](scanner &from) { return from.read_word(id, id_size); },
-      "ID too long: at most 19 bytes\n");
+  answer given = read_answer(io, [&id](scanner &from) { return from.read_word(id, id_size); },
+                             {too_long.bytes, too_long.length});
   if (given.to_act_on) {
     io.out.write_text("You entered: ");
     io.out.write_user_text_held<id_size>(id, given.read.length);
@@ -210,6 +228,10 @@ void converse(console &io, std::size_t *unreleased) {
   outcome after = outcome::go_on;
   while (after == outcome::go_on) {
     after = menu_step(io, roster);
+    // What a failure cut short is not used: a file's next reader gets it.
+    if (after != outcome::failure) {
+      io.in.commit();
+    }
   }
   // A script that simply stops still leaves the terminal on a fresh line.
   if (after == outcome::end_of_input) {

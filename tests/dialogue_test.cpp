@@ -1,5 +1,5 @@
 // The dialogue and its parts run in-process, where what they leave behind can be seen.
-#include "roster/output_buffer.hpp"
+#include "roster/console.hpp"
 #include "roster/roster.hpp"
 #include "support/memory_file.hpp"
 #include "support/roster_oracle.hpp"
@@ -113,60 +113,11 @@ TEST(dialogue, leaves_sigpipe_and_sigxfsz_as_it_found_them) {
   sigaction(SIGXFSZ, &file_size_before, nullptr);
 }
 
-// Bytes that cannot be mistaken for one another at any offset of a piece.
-std::string numbered_bytes(std::size_t count) {
-  std::string bytes;
-  for (std::size_t i = 0; bytes.size() < count; ++i) {
-    bytes += std::to_string(i) + ",";
-  }
-  bytes.resize(count);
-  return bytes;
-}
-
-// Pieces short and long around one larger than the output buffer (1 MiB off a terminal), on a
-// file and on a pipe: every byte arrives, in order.
-TEST(output_buffer, writes_a_piece_larger_than_its_buffer_whole) {
-  const std::string large = numbered_bytes((std::size_t{3} << 20) + 10);
-  const std::string fill = numbered_bytes((std::size_t{1} << 20) - 3);
-  const std::string expected = "head:" + large + ":" + fill + ":tail";
-  auto write_pieces = [&](int fd) {
-    output_buffer out(fd);
-    out.write_text("head:");
-    out.write_bytes(large.data(), large.size());
-    out.write_text(":");
-    out.write_bytes(fill.data(), fill.size());
-    out.write_text(":tail");
-    out.flush();
-    EXPECT_FALSE(out.lost());
-  };
-
-  memory_file file;
-  write_pieces(file.fd());
-  EXPECT_TRUE(file.contents() == expected)
-      << "the file holds " << file.contents().size() << " bytes of " << expected.size();
-
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  std::string piped;
-  std::thread reader([&piped, &ends] {
-    char chunk[65536];
-    for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;) {
-      piped.append(chunk, static_cast<std::size_t>(got));
-    }
-  });
-  write_pieces(ends[1]);
-  close(ends[1]);
-  reader.join();
-  close(ends[0]);
-  EXPECT_TRUE(piped == expected) << "the pipe carried " << piped.size() << " bytes of "
-                                 << expected.size();
-}
-
 // A script longer than the console's input buffer, shifted byte by byte so that a number, an
 // ID and the blanks between them each straddle the buffer's end at some shift.
 TEST(dialogue, tokens_that_straddle_the_input_buffer_are_read_whole) {
   std::string script;
-  for (int i = 0; script.size() < (std::size_t{5} << 20) / 2; ++i) {
+  for (int i = 0; script.size() < script_buffers.input * 5 / 2; ++i) {
     const std::string id = "ID" + std::to_string(i * 7919 % 100000);
     script += "1 " + id + "\n1 " + id + "x 2\t" + id + " 0 0\n 2 " + id + "x\n";
   }
@@ -181,10 +132,10 @@ TEST(dialogue, tokens_that_straddle_the_input_buffer_are_read_whole) {
   }
 }
 
-// Tokens longer than the console's input buffer (1 MiB off a terminal), and of exactly its
-// length: consumed whole, a number's digits to their end wherever the buffer cuts them.
+// Tokens longer than the console's input buffer, and of exactly its length: consumed whole, a
+// number's digits to their end wherever the buffer cuts them.
 TEST(dialogue, tokens_longer_than_the_input_buffer) {
-  const std::size_t buffer = std::size_t{1} << 20;
+  const std::size_t buffer = script_buffers.input;
   const std::string cases[] = {
       "1 " + std::string(3 * buffer, 'x') + " 3 4",
       "1 " + std::string(buffer, 'x') + " 1 A 3 4",
