@@ -28,23 +28,19 @@
 
 namespace {
 
-const std::string menu = "Menu:\n"
-                         "1 - Insert student\n"
-                         "2 - Delete student\n"
-                         "3 - List students\n"
-                         "4 - Exit\n";
-const std::string quit_question = "Quit? (1/0):\n";
-const std::string not_a_number = "Please enter a number.\n";
-const std::string insert_prompt = "Insert student ID you want to insert: ";
-const std::string delete_prompt = "Insert student ID you want to delete: ";
-const std::string too_long = "ID too long: at most 19 bytes\n";
+using dialogue_text::delete_prompt;
+using dialogue_text::insert_prompt;
+using dialogue_text::menu;
+using dialogue_text::not_a_number;
+using dialogue_text::quit_question;
+using dialogue_text::too_long;
 
 std::string inserted(const std::string &id) {
-  return insert_prompt + "You entered: " + id + "\n" + menu;
+  return insert_prompt + dialogue_text::echo + id + "\n" + menu;
 }
 
 std::string deleted(const std::string &id) {
-  return delete_prompt + "You entered: " + id + "\n" + menu;
+  return delete_prompt + dialogue_text::echo + id + "\n" + menu;
 }
 
 finished roster(const std::string &input) {
@@ -122,18 +118,11 @@ TEST(console, numbers) {
   });
 }
 
+// What makes up an ID and what separates IDs; its length at the limit is roster_edges_test's.
 TEST(console, ids) {
-  const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
-  const std::string twenty = nineteen + "T";
   expect_transcripts({
-      {"19 bytes fit", "1 " + nineteen + " 3 4", menu + inserted(nineteen) + nineteen + "\n" + menu,
-       0},
-      {"a longer ID is refused whole", "1 " + twenty + " 3 4",
-       menu + insert_prompt + too_long + menu + menu, 0},
       {"a much longer ID is refused whole", "1 " + std::string(100000, 'x') + " 3 4",
        menu + insert_prompt + too_long + menu + menu, 0},
-      {"a longer ID deletes nothing", "1 " + nineteen + " 2 " + nineteen + "X 3 4",
-       menu + inserted(nineteen) + delete_prompt + too_long + menu + nineteen + "\n" + menu, 0},
       {"carriage returns and other whitespace", "1\r\nA17\r\n1\t\v\fB2\r\n3\r\n4\r\n",
        menu + inserted("A17") + inserted("B2") + "A17\nB2\n" + menu, 0},
       {"a NUL byte separates words", std::string("1\0A17\0003\0004", 9),
@@ -421,7 +410,7 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
   user.answer("1\n");
   user.expect(insert_prompt);
   user.answer("A17\n");
-  user.expect("You entered: A17\n" + menu);
+  user.expect(dialogue_text::echo + "A17\n" + menu);
   user.answer("3\n");
   user.expect("A17\n" + menu);
   user.answer("x\n");
@@ -430,7 +419,7 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
   user.answer("\n");
   user.expect(delete_prompt);
   user.answer("B\n");
-  user.expect("You entered: B\n" + menu);
+  user.expect(dialogue_text::echo + "B\n" + menu);
   user.answer("8\n");
   user.expect(quit_question);
   user.answer("0\n");
@@ -448,7 +437,7 @@ TEST(console, a_non_blocking_input_is_waited_on) {
   user.answer("1\n");
   user.expect(insert_prompt);
   user.answer("A17\n3\n");
-  user.expect("You entered: A17\n" + menu + "A17\n" + menu);
+  user.expect(dialogue_text::echo + "A17\n" + menu + "A17\n" + menu);
   user.hang_up();
   user.expect("\n");
   EXPECT_EQ(user.status(), 0);
@@ -471,9 +460,9 @@ TEST(console, hanging_up_at_a_prompt_ends_the_program) {
 // string when every echo and menu is there, else what is missing.
 std::string walk_inserts(const std::string &output, const std::vector<std::string> &ids,
                          std::size_t *at, std::string *listing) {
-  const std::string refused = "Out of memory: student not inserted\n";
+  const std::string &refused = dialogue_text::out_of_memory;
   for (const std::string &id : ids) {
-    std::string echo = insert_prompt + "You entered: " + id + "\n";
+    std::string echo = insert_prompt + dialogue_text::echo + id + "\n";
     if (output.compare(*at, echo.size(), echo) != 0) {
       return "no echo of " + id;
     }
@@ -670,7 +659,7 @@ TEST(console, on_a_terminal_ids_show_what_is_not_printable_as_escapes) {
   std::string listing;
   for (const shown &c : cases) {
     input += "1 " + c.id + "\n";
-    expected += insert_prompt + "You entered: " + c.on_screen + "\n" + menu;
+    expected += insert_prompt + dialogue_text::echo + c.on_screen + "\n" + menu;
     listing += c.on_screen + "\n";
   }
   input += "3 4\n";

@@ -1,12 +1,30 @@
 // What the roster must write for a given input: the dialogue worked out on strings, with none of
-// the program's buffering, for comparing the real program against.
+// the program's buffering, for comparing the real program against; and the dialogue's texts,
+// written out here once for every test of the roster. Only the ID limit comes from the program.
 #ifndef TESTS_ROSTER_ORACLE_HPP
 #define TESTS_ROSTER_ORACLE_HPP
+
+#include "roster/student_id.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace dialogue_text {
+inline const std::string menu = "Menu:\n"
+                                "1 - Insert student\n"
+                                "2 - Delete student\n"
+                                "3 - List students\n"
+                                "4 - Exit\n";
+inline const std::string quit_question = "Quit? (1/0):\n";
+inline const std::string not_a_number = "Please enter a number.\n";
+inline const std::string insert_prompt = "Insert student ID you want to insert: ";
+inline const std::string delete_prompt = "Insert student ID you want to delete: ";
+inline const std::string echo = "You entered: ";
+inline const std::string too_long = "ID too long: at most " + std::to_string(id_limit) + " bytes\n";
+inline const std::string out_of_memory = "Out of memory: student not inserted\n";
+} // namespace dialogue_text
 
 class roster_oracle {
 public:
@@ -75,21 +93,21 @@ private:
       return token::none;
     }
     *word = take_word();
-    return word->size() > 19 ? token::malformed : token::read;
+    return word->size() > id_limit ? token::malformed : token::read;
   }
 
   // Prompts for an ID; false when the input ended.
-  bool ask(const char *prompt, std::string *word, bool *usable) {
+  bool ask(const std::string &prompt, std::string *word, bool *usable) {
     out_ += prompt;
     switch (id(word)) {
     case token::none:
       return false;
     case token::malformed:
-      out_ += "ID too long: at most 19 bytes\n";
+      out_ += dialogue_text::too_long;
       *usable = false;
       return true;
     case token::read:
-      out_ += "You entered: " + *word + "\n";
+      out_ += dialogue_text::echo + *word + "\n";
       *usable = true;
       return true;
     }
@@ -98,7 +116,7 @@ private:
 
   void converse() {
     for (;;) {
-      out_ += "Menu:\n1 - Insert student\n2 - Delete student\n3 - List students\n4 - Exit\n";
+      out_ += dialogue_text::menu;
       std::int64_t choice = 0;
       token t = number(&choice);
       if (t == token::none) {
@@ -106,13 +124,13 @@ private:
         return;
       }
       if (t == token::malformed) {
-        out_ += "Please enter a number.\n";
+        out_ += dialogue_text::not_a_number;
         continue;
       }
       std::string word;
       bool usable = false;
       if (choice == 1) {
-        if (!ask("Insert student ID you want to insert: ", &word, &usable)) {
+        if (!ask(dialogue_text::insert_prompt, &word, &usable)) {
           out_ += "\n";
           return;
         }
@@ -120,7 +138,7 @@ private:
           roster_.push_back(word);
         }
       } else if (choice == 2) {
-        if (!ask("Insert student ID you want to delete: ", &word, &usable)) {
+        if (!ask(dialogue_text::delete_prompt, &word, &usable)) {
           out_ += "\n";
           return;
         }
@@ -141,14 +159,14 @@ private:
   // The quit question; true when the answer is 0.
   bool stays() {
     for (;;) {
-      out_ += "Quit? (1/0):\n";
+      out_ += dialogue_text::quit_question;
       std::int64_t answer = 0;
       switch (number(&answer)) {
       case token::none:
         out_ += "\n";
         return false;
       case token::malformed:
-        out_ += "Please enter a number.\n";
+        out_ += dialogue_text::not_a_number;
         continue;
       case token::read:
         return answer == 0;
