@@ -24,7 +24,7 @@ import tempfile
 from roster_instructions import report as instruction_table
 from roster_memory import bytes_per_student
 from roster_vs_floor import INSERTS, inserts_name, measure, tables
-from runs import ID_KINDS, paragraph
+from runs import id_kinds, id_limit, paragraph
 from walk_report import report as walk_tables
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -88,20 +88,27 @@ def load_note(load_before, load_after):
     return text + "the machine was otherwise idle."
 
 
-def summary(runs, per_student, command, started, load_before, load_after):
+def memory_definition():
+    return (f"peak memory with {STUDENTS_FOR_MEMORY:,} students of 8-byte IDs inserted less the "
+            f"peak with none, divided by {STUDENTS_FOR_MEMORY:,}, as GNU time reports the peaks")
+
+
+def summary(runs, kinds, limit, rounds, per_student, command, started, load_before, load_after):
     def median(a, b, name):
         return statistics.median(x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)]))
 
-    uniform, varied = (inserts_name(kind) for kind in ID_KINDS)
+    uniform, varied = (inserts_name(kind) for kind in kinds)
     return paragraph(
-        f"Piping {INSERTS:,} inserts and a listing into a file takes **"
-        f"{median('roster', 'cat', uniform):.2f} times as long as `cat`** moving the same bytes "
-        f"with 8-byte IDs and **{median('roster', 'cat', varied):.2f} times** with IDs of 1 to 19 "
-        f"bytes, and {median('roster', 'floor', uniform):.2f} and "
-        f"{median('roster', 'floor', varied):.2f} times as long as a minimal program of the same "
-        f"shape, `bench/roster_floor.cpp`; the roster needs **{per_student:.1f} bytes per "
-        f"student**: medians of one run on {started:%Y-%m-%d} ({model()}, load average "
-        f"{load_before:.1f} to {load_after:.1f}"
+        f"On a script of {INSERTS:,} inserts, a listing and choice 4, read from a file, its output "
+        f"written into a fresh one, the roster takes **{median('roster', 'cat', uniform):.2f} "
+        f"times as long as `cat`** with 8-byte IDs and **{median('roster', 'cat', varied):.2f} "
+        f"times** with IDs of 1 to {limit} bytes, `cat` copying the script and the roster's "
+        "output, both read from files, into a fresh file (`cat script expected_output >out`); "
+        f"and {median('roster', 'floor', uniform):.2f} and {median('roster', 'floor', varied):.2f} "
+        "times as long as a minimal program of the same shape, `bench/roster_floor.cpp` (medians "
+        f"of {rounds} rounds' ratios of wall times). The roster needs **{per_student:.1f} bytes "
+        f"per student**: {memory_definition()}. One run on {started:%Y-%m-%d} ({model()}, load "
+        f"average {load_before:.1f} to {load_after:.1f}"
         + (", a machine shared with other work" if shared(load_before, load_after) else "")
         + f"; by `{command}`; the machine and the details in [bench/README.md](bench/README.md)).")
 
@@ -135,6 +142,11 @@ def main():
     if not os.path.exists(os.path.join(args.profiling_build, "roster")):
         sys.exit(f"{args.profiling_build}/roster is missing: bench/roster_instructions.py says "
                  "how to make the profiling build")
+    limit, profiling_limit = id_limit(args.build), id_limit(args.profiling_build)
+    if profiling_limit != limit:
+        sys.exit(f"{args.profiling_build} has an ID limit of {profiling_limit} bytes, "
+                 f"{args.build} one of {limit}: rebuild the one that is behind")
+    kinds = id_kinds(limit)
     everywhere = os.sched_getaffinity(0)
     if args.core is not None:
         os.sched_setaffinity(0, {args.core})
@@ -145,7 +157,7 @@ def main():
 
     roster = os.path.join(args.build, "roster")
     programs = {"roster": [roster], "floor": [os.path.join(args.build, "bench", "roster_floor")]}
-    runs, sizes = measure(programs, args.rounds, args.mixed)
+    runs, sizes = measure(programs, kinds, args.rounds, args.mixed)
     with tempfile.TemporaryDirectory(prefix="roster-memory-") as work:
         per_student, _, _ = bytes_per_student(roster, STUDENTS_FOR_MEMORY, work)
     walk = walk_tables(args.build, args.repetitions)
@@ -156,13 +168,14 @@ def main():
     os.sched_setaffinity(0, everywhere)
     blocks = {
         "machine": machine_block,
-        "batch": tables(runs, sizes, programs, args.rounds),
-        "memory": f"**{per_student:.1f} bytes** per student, with {STUDENTS_FOR_MEMORY:,} "
-                  "students.",
+        "batch": tables(runs, sizes, programs, kinds, args.rounds),
+        "memory": paragraph(f"**{per_student:.1f} bytes** per student: "
+                            f"{memory_definition()}."),
         "walk": walk,
         "instructions": instruction_table(args.profiling_build, INSERTS),
     }
-    summary_block = summary(runs, per_student, command, started, load_before, load_after)
+    summary_block = summary(runs, kinds, limit, args.rounds, per_student, command, started,
+                            load_before, load_after)
     for block in [*blocks.values(), summary_block]:
         print(block, end="\n\n")
     if args.write:

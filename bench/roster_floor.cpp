@@ -1,10 +1,13 @@
 // The least a program of the roster's shape can do on a well-formed script: the floor against
 // which the roster's batch runs are measured (bench/roster_vs_floor.py). It writes the same
-// dialogue as the roster for scripts of menu choices and IDs of at most 19 bytes, and nothing
-// else: input parsed in place from 1 MiB reads, output gathered into 1 MiB writes, a record and
-// a zero-filled 20-byte ID buffer per student carved from the roster's slabs, a delete walk that
-// compares whole ID buffers. No checks, no terminal, no recovery: a script it does not expect
-// ends it with status 2.
+// dialogue as the roster for scripts of menu choices and IDs within the roster's ID limit, and
+// nothing else: input parsed in place from 1 MiB reads, output gathered into 1 MiB writes, a
+// record and a zero-filled ID buffer of the roster's stored size per student carved from the
+// roster's slabs, a delete walk that compares whole ID buffers. No checks, no terminal, no
+// recovery: a script it does not expect ends it with status 2. The limit and the stored size are
+// the roster's own (roster/student_id.hpp), so that the floor bounds the roster as it is built.
+#include "roster/student_id.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +20,6 @@
 namespace {
 
 constexpr std::size_t io_size = std::size_t{1} << 20;
-constexpr std::size_t id_size = 20;
 
 struct record {
   record *prev;
@@ -55,6 +57,8 @@ private:
     std::size_t capacity;
   };
   static constexpr std::size_t block = 24;
+  static_assert(sizeof(record) <= block && id_size <= block,
+                "a record and an ID each take one block, as in the roster");
   static constexpr std::size_t first_blocks = 4096;
   static constexpr std::size_t largest_blocks = std::size_t{1} << 19;
   static constexpr std::size_t huge_page = std::size_t{2} << 20;
@@ -190,7 +194,7 @@ int main() {
                           : "Insert student ID you want to delete: ",
               38);
       const char *word = in.token(&length);
-      if (length == 0 || length >= id_size) {
+      if (length == 0 || length > id_limit) {
         std::exit(2);
       }
       out.put("You entered: ");

@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from runs import ID_KINDS, inserts_script
+from runs import id_kinds, id_limit, inserts_script
 
 PROGRAMS = {"roster": "roster", "floor": os.path.join("bench", "roster_floor")}
 
@@ -39,10 +39,11 @@ def report(build, inserts):
     """The Markdown table of the counts per student, each program and script run at once."""
     with tempfile.TemporaryDirectory(prefix="roster-instructions-") as work:
         scripts = {}
-        for index, kind in enumerate(ID_KINDS):
+        kinds = id_kinds(id_limit(build))
+        for index, kind in enumerate(kinds):
             scripts[kind] = os.path.join(work, f"inserts-{index}")
-            inserts_script(scripts[kind], kind, inserts)
-        cases = [(kind, name) for kind in ID_KINDS for name in PROGRAMS]
+            inserts_script(scripts[kind], kinds[kind](inserts))
+        cases = [(kind, name) for kind in kinds for name in PROGRAMS]
         with ThreadPoolExecutor(len(cases)) as pool:
             found = dict(zip(cases, pool.map(
                 lambda case: counts(os.path.join(build, PROGRAMS[case[1]]), scripts[case[0]], work),

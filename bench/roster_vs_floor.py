@@ -2,18 +2,21 @@
 """Times the roster's batch runs against the floor program, cat and, optionally, another roster.
 
 Scripts (made once, in a temporary folder):
-  inserts   1,000,000 inserts, a listing and choice 4, once with each kind of ID (runs.ID_KINDS:
-            distinct 8-byte IDs, and IDs of 1 to 19 bytes from a fixed seed)
+  inserts   1,000,000 inserts, a listing and choice 4, once with each kind of ID (runs.id_kinds:
+            distinct 8-byte IDs, and IDs of 1 byte to the ID limit that the roster's build wrote
+            beside it in roster_limits.json, drawn from a fixed seed)
   mixed     200,000 inserts of random IDs, 50,000 deletes of random inserted IDs, a listing
             (left out with --skip-mixed: each run takes tens of seconds)
   walk-N    N inserts then K deletes of an absent ID (each walks all N students), and its
             control: the same K deletes first, on the empty roster, then the N inserts. The
             same bytes go in and out; the difference in CPU time over K * N is the cost per
             student walked.
-Each round runs every program on every script in turn (output to a fresh file) and, for the
-inserts scripts, cat copying the script and its expected output. Every program's output is
-compared byte for byte (cmp) with the roster's. Prints, as Markdown tables, medians of
-per-round ratios of wall times and the medians of each program's times and page faults.
+Each round runs every program on every script in turn (script on standard input, output to a
+fresh file) and, for the inserts scripts, cat copying the script and its expected output, both
+read from files, into a fresh file (cat script expected_output >out): every byte the roster
+reads or writes. Every program's output is compared byte for byte (cmp) with the roster's.
+Prints, as Markdown tables, medians of per-round ratios of wall times and the medians of each
+program's times and page faults.
 
 usage: bench/roster_vs_floor.py ROSTER FLOOR [--before ROSTER] [--rounds N] [--skip-mixed]
 """
@@ -25,7 +28,7 @@ import subprocess
 import sys
 import tempfile
 
-from runs import ID_KINDS, inserts_script, paragraph, timed
+from runs import id_kinds, id_limit, inserts_script, paragraph, timed
 
 INSERTS = 1_000_000
 WALKS = {10_000: 20_000, 100_000: 2_000, 1_000_000: 200}  # students -> deletes walking them all
@@ -39,9 +42,10 @@ def inserts_name(kind):
     return f"inserts, IDs {kind}"
 
 
-def measure(programs, rounds, mixed):
+def measure(programs, kinds, rounds, mixed):
     """Runs every program in programs (a name -> argv dict whose first entry is the roster) on
-    every script, rounds times; returns the runs by (program, script) and the scripts' sizes."""
+    every script, the inserts scripts with each of kinds (runs.id_kinds), rounds times; returns
+    the runs by (program, script) and the scripts' sizes."""
     with tempfile.TemporaryDirectory(prefix="roster-floor-") as work:
         scripts = {}
 
@@ -51,9 +55,9 @@ def measure(programs, rounds, mixed):
                 f.write(text)
             scripts[name] = path
 
-        for kind in ID_KINDS:
-            scripts[inserts_name(kind)] = os.path.join(work, f"inserts-{ID_KINDS.index(kind)}")
-            inserts_script(scripts[inserts_name(kind)], kind, INSERTS)
+        for index, kind in enumerate(kinds):
+            scripts[inserts_name(kind)] = os.path.join(work, f"inserts-{index}")
+            inserts_script(scripts[inserts_name(kind)], kinds[kind](INSERTS))
         if mixed:
             r = random.Random(17)
             ids = [f"S{r.randrange(10**9)}" for _ in range(200_000)]
@@ -85,14 +89,14 @@ def measure(programs, rounds, mixed):
                     runs.setdefault(("cat", name), []).append(
                         timed(["cat", path, expected[name]], "/dev/null", out))
         if "floor" in programs:
-            floor_takes_the_rosters_pages(runs)
+            floor_takes_the_rosters_pages(runs, kinds)
         return runs, sizes
 
 
-def floor_takes_the_rosters_pages(runs):
+def floor_takes_the_rosters_pages(runs, kinds):
     """Ends the run if the floor takes clearly more page faults than the roster: then its memory
     is not laid out as the roster's, and it bounds nothing."""
-    for kind in ID_KINDS:
+    for kind in kinds:
         roster, floor = (
             statistics.median(r.minor_faults for r in runs[(program, inserts_name(kind))])
             for program in ("roster", "floor"))
@@ -106,7 +110,7 @@ def spread(values, digits):
             f"({min(values):.{digits}f}–{max(values):.{digits}f})")
 
 
-def tables(runs, sizes, programs, rounds):
+def tables(runs, sizes, programs, kinds, rounds):
     """The Markdown tables of the runs: ratios of wall times per round, each program's medians,
     the walk's cost per student and, if it ran, the mixed script."""
     def wall_ratios(a, b, name):
@@ -119,13 +123,17 @@ def tables(runs, sizes, programs, rounds):
     pairs = [("roster", "floor"), ("roster", "cat"), ("floor", "cat")]
     if "before" in programs:
         pairs.append(("before", "roster"))
-    lines = [paragraph(f"{INSERTS:,} inserts, a listing and choice 4; medians of {rounds} "
-                       "rounds' ratios of wall times (min–max), and the roster against the "
-                       "floor in CPU time:"), "",
+    lines = [paragraph(f"{INSERTS:,} inserts, a listing and choice 4, each program reading the "
+                       "script from a file and writing into a fresh one, and cat copying the "
+                       "script and the roster's output, both read from files, into a fresh one "
+                       f"(`cat script expected_output >out`); medians of {rounds} rounds' "
+                       "ratios of wall times (min–max), and the roster against the floor in CPU "
+                       "time:"),
+             "",
              "| IDs | MB in, out | " + " | ".join(f"{a} / {b}" for a, b in pairs)
              + " | roster / floor, CPU time |",
              "|---|---:|" + "---:|" * (len(pairs) + 1)]
-    for kind in ID_KINDS:
+    for kind in kinds:
         name = inserts_name(kind)
         size_in, size_out = sizes[name]
         lines.append(f"| {kind} | {size_in / 1e6:.1f}, {size_out / 1e6:.1f} | "
@@ -135,7 +143,7 @@ def tables(runs, sizes, programs, rounds):
     lines += ["", "Medians of the same runs:", "",
               "| IDs | program | wall ms | user ms | system ms | minor page faults |",
               "|---|---|---:|---:|---:|---:|"]
-    for kind in ID_KINDS:
+    for kind in kinds:
         name = inserts_name(kind)
         for program in [*programs, "cat"]:
             rs = runs[(program, name)]
@@ -180,8 +188,9 @@ def main():
     programs = {"roster": [args.roster], "floor": [args.floor]}
     if args.before:
         programs["before"] = [args.before]
-    runs, sizes = measure(programs, args.rounds, not args.skip_mixed)
-    print(tables(runs, sizes, programs, args.rounds))
+    kinds = id_kinds(id_limit(os.path.dirname(args.roster)))
+    runs, sizes = measure(programs, kinds, args.rounds, not args.skip_mixed)
+    print(tables(runs, sizes, programs, kinds, args.rounds))
 
 
 if __name__ == "__main__":

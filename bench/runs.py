@@ -31,25 +31,39 @@ def paragraph(text):
     return textwrap.fill(text, width=96, break_long_words=False, break_on_hyphens=False)
 
 
-# The kinds of ID the batch scripts insert: distinct 8-byte decimal IDs, every one the same
-# length, and IDs of 1 to 19 letters and digits with their lengths spread evenly, drawn from a
-# fixed seed so that every run feeds the same bytes.
-ID_KINDS = ("uniform, 8 bytes", "random length, 1–19 bytes")
+def id_limit(build):
+    """The roster's ID limit in bytes, from the roster_limits.json the build writes beside the
+    roster program in build; ends the script if it is missing."""
+    path = os.path.join(build, "roster_limits.json")
+    if not os.path.exists(path):
+        sys.exit(f"{path} is missing: the build writes the roster's ID limit there")
+    with open(path) as f:
+        return json.load(f)["id_limit"]
+
+
 ID_SEED = 21
 
 
-def ids(kind, count):
-    if kind == ID_KINDS[0]:
+def id_kinds(limit):
+    """The kinds of ID the batch scripts insert, by name, each with the function that draws count
+    IDs of it: distinct 8-byte decimal IDs, every one the same length, and IDs of letters and
+    digits from 1 byte to limit, the longest the roster takes, with their lengths spread evenly,
+    drawn from a fixed seed so that every run feeds the same bytes."""
+    def uniform(count):
         return [f"{i:08d}" for i in range(count)]
-    draw = random.Random(ID_SEED)
-    alphabet = string.ascii_letters + string.digits
-    return ["".join(draw.choices(alphabet, k=draw.randint(1, 19))) for _ in range(count)]
+
+    def random_length(count):
+        draw = random.Random(ID_SEED)
+        alphabet = string.ascii_letters + string.digits
+        return ["".join(draw.choices(alphabet, k=draw.randint(1, limit))) for _ in range(count)]
+
+    return {"uniform, 8 bytes": uniform, f"random length, 1–{limit} bytes": random_length}
 
 
-def inserts_script(path, kind, count):
-    """Writes to path a script of count inserts of IDs of the given kind, a listing and choice 4."""
+def inserts_script(path, ids):
+    """Writes to path a script inserting ids, a listing and choice 4."""
     with open(path, "w") as f:
-        f.write("".join(f"1\n{i}\n" for i in ids(kind, count)))
+        f.write("".join(f"1\n{i}\n" for i in ids))
         f.write("3\n4\n")
 
 

@@ -4,6 +4,7 @@
 // student's ID) against the same walk over a std::list<char *>.
 #include "bench_support.hpp"
 #include "list/sentlist.hpp"
+#include "roster/student_id.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -199,14 +200,13 @@ BENCHMARK(boost_intrusive_walk)->Arg(in_cache)->Arg(1000000);
 
 // ---- The roster's delete walk ----
 
-constexpr std::size_t id_size = 20;
-
 struct student {
   char *id;
   list_elem elem;
 };
 
-// As the roster keeps them: a record and its 20-byte ID side by side, in insertion order.
+// As the roster keeps them: a record and its ID, stored at the roster's id_size, side by side, in
+// insertion order.
 struct slot {
   char id[id_size];
   student record;
