@@ -15,7 +15,6 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-session="roster-test-$$"
 socket="roster-test-$$"
 status_file=$(mktemp)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -f "$status_file"' EXIT
@@ -45,10 +44,30 @@ menu="Menu:
 3 - List students
 4 - Exit"
 
-tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 40 \
-  "$roster; echo \$? > '$status_file'; sleep 30"
+# Starts the roster in a session of its own, the one that screen and the keys below go to.
+start_roster() {
+  session="roster-test-$$-$1"
+  : >"$status_file"
+  tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 40 \
+    "$roster; echo \$? > '$status_file'; sleep 30"
+  expect_screen_end "$menu"
+}
 
-expect_screen_end "$menu"
+# Waits until the roster has ended, with status 0.
+expect_status_0() {
+  for _ in $(seq 100); do
+    [ -s "$status_file" ] && break
+    sleep 0.1
+  done
+  if [ "$(cat "$status_file")" != "0" ]; then
+    echo "FAILED: after $1 the exit status was '$(cat "$status_file")', not 0"
+    echo "---- the screen shows:"
+    screen
+    exit 1
+  fi
+}
+
+start_roster dialogue
 tmux -L "$socket" send-keys -t "$session" "1" Enter
 expect_screen_end "Insert student ID you want to insert:"
 tmux -L "$socket" send-keys -t "$session" "A17" Enter
@@ -72,12 +91,26 @@ expect_screen_end 'A17
 $menu"
 # Ctrl-D at the menu ends the program.
 tmux -L "$socket" send-keys -t "$session" C-d
-for _ in $(seq 100); do
-  [ -s "$status_file" ] && break
-  sleep 0.1
-done
-if [ "$(cat "$status_file")" != "0" ]; then
-  echo "FAILED: after Ctrl-D the exit status was '$(cat "$status_file")', not 0"
+expect_status_0 "Ctrl-D at the menu"
+
+# Ctrl-D after a word hands it over without a line end, and the word may go on: the roster
+# waits. A second Ctrl-D is the end of the input, and that end is final: the word is taken, and
+# the menu's read finds the end again without reading the terminal, where it would wait for a
+# third.
+start_roster end_after_a_word
+tmux -L "$socket" send-keys -t "$session" "1" Enter
+expect_screen_end "Insert student ID you want to insert:"
+tmux -L "$socket" send-keys -t "$session" "B"
+expect_screen_end "Insert student ID you want to insert: B"
+tmux -L "$socket" send-keys -t "$session" C-d
+sleep 0.5
+expect_screen_end "Insert student ID you want to insert: B"
+if [ -s "$status_file" ]; then
+  echo "FAILED: the roster ended at a word that may go on, with status '$(cat "$status_file")'"
   exit 1
 fi
+tmux -L "$socket" send-keys -t "$session" C-d
+expect_screen_end "Insert student ID you want to insert: BYou entered: B
+$menu"
+expect_status_0 "Ctrl-D twice after a word"
 echo "passed"
