@@ -109,7 +109,7 @@ constexpr struct too_long_text {
   }
 } too_long;
 
-// Asks for an ID with prompt, reads it into id, zero-filled to its 20 bytes, and echoes it.
+// Asks for an ID with prompt, reads it into id, zero-filled to its id_size bytes, and echoes it.
 template <std::size_t size>
 [[gnu::always_inline]] inline answer ask_id(console &io, const char (&prompt)[size],
                                             char (&id)[id_size]) {

@@ -1,6 +1,7 @@
 // The roster's output buffer on its own: what goes out when, whole and in order, and what a
 // failed write leaves.
 #include "roster/output_buffer.hpp"
+#include "roster/student_id.hpp"
 #include "support/memory_file.hpp"
 
 #include <gtest/gtest.h>
@@ -107,8 +108,8 @@ TEST(output_buffer, sends_every_byte_in_order_through_a_pipe) {
   }
 }
 
-// Text from the user, written from a zero-filled ID buffer of 20 bytes: only its own bytes
-// appear, whether the buffer has room for the whole ID buffer or not; on a terminal, escaped.
+// Text from the user, written from a zero-filled ID buffer as the roster stores one: only its own
+// bytes appear, whether the buffer has room for the whole ID buffer or not; on a terminal, escaped.
 TEST(output_buffer, writes_user_text_as_it_is_or_escaped_on_a_terminal) {
   struct user_text {
     const char *what;
@@ -128,7 +129,7 @@ TEST(output_buffer, writes_user_text_as_it_is_or_escaped_on_a_terminal) {
   };
   for (const user_text &c : cases) {
     SCOPED_TRACE(c.what);
-    char id[20] = {};
+    char id[id_size] = {};
     c.text.copy(id, sizeof id);
     memory_file file;
     output_buffer out(file.fd(), c.capacity, c.terminal);
