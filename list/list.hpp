@@ -63,7 +63,7 @@
 
 #define SENTLIST_VERSION_MAJOR 2
 #define SENTLIST_VERSION_MINOR 2
-#define SENTLIST_VERSION_PATCH 0
+#define SENTLIST_VERSION_PATCH 1
 
 // What a shared build of the library exports; it hides everything else. SENTLIST_SHARED comes
 // with the shared library (its CMake target and pkg-config file define it): a static library
