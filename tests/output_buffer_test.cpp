@@ -2,6 +2,7 @@
 // failed write leaves.
 #include "roster/output_buffer.hpp"
 #include "roster/student_id.hpp"
+#include "support/interrupting_signal.hpp"
 #include "support/memory_file.hpp"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST(output_buffer, a_failed_write_loses_the_output_and_says_why) {
   EXPECT_TRUE(out.lost());
   EXPECT_EQ(out.lost_error(), EPERM);
   EXPECT_EQ(capped.contents(), fits);
+}
+
+// A signal that interrupts a write blocked on a full pipe is not a failure of the output: the
+// write is made again, and every byte arrives.
+TEST(output_buffer, a_write_interrupted_by_a_signal_is_made_again) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string bytes = numbered_bytes(std::size_t{1} << 20);
+  interrupting_signal signal;
+  bool lost = true;
+  std::thread writer([&] {
+    output_buffer out(ends[1], 64, false);
+    out.write_bytes(bytes.data(), bytes.size()); // more than the pipe holds: it blocks
+    out.flush();
+    lost = out.lost();
+    close(ends[1]);
+  });
+  EXPECT_GT(signal.interrupt(writer.native_handle(), std::chrono::milliseconds(100)), 0);
+  std::string piped;
+  char chunk[65536];
+  for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;) {
+    piped.append(chunk, static_cast<std::size_t>(got));
+  }
+  writer.join();
+  close(ends[0]);
+  EXPECT_FALSE(lost);
+  EXPECT_TRUE(piped == bytes) << "the pipe carried " << piped.size() << " bytes of "
+                              << bytes.size();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // numbers at and past the 32-bit range, words at their capacity, the end of the input, when it
 // waits and when it stops, and where it leaves a file.
 #include "roster/scanner.hpp"
+#include "support/interrupting_signal.hpp"
 #include "support/memory_file.hpp"
 
 #include <gtest/gtest.h>
@@ -595,6 +596,25 @@ TEST(scanner, a_read_error_fails_every_read_and_says_why) {
     EXPECT_EQ(in.read_error(), EISDIR);
   }
   close(directory);
+}
+
+// A signal that interrupts the read the scanner waits in is not a failure of the input: the read
+// is made again, and the token that comes after it is read.
+TEST(scanner, a_read_interrupted_by_a_signal_is_made_again) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  interrupting_signal signal;
+  scanner in(ends[0], 16, {[](void *) { return true; }, nullptr});
+  scanner::read_result read{};
+  std::thread reader([&in, &read] { read = in.read_number(); });
+  EXPECT_GT(signal.interrupt(reader.native_handle(), std::chrono::milliseconds(100)), 0);
+  ASSERT_EQ(write(ends[1], "42 ", 3), 3);
+  reader.join();
+  EXPECT_EQ(read.what, found::token);
+  EXPECT_EQ(read.number, 42);
+  EXPECT_FALSE(in.failed());
+  close(ends[0]);
+  close(ends[1]);
 }
 
 } // namespace
