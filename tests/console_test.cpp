@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -384,6 +385,10 @@ public:
     return comes_to_wait_in_poll(child_);
   }
 
+  int pid() const {
+    return child_;
+  }
+
   void hang_up() {
     close(to_);
     to_ = -1;
@@ -428,12 +433,37 @@ TEST(console, every_prompt_arrives_before_the_program_waits) {
   EXPECT_EQ(user.status(), 0);
 }
 
+// How many reads the process has made (the kernel's count in /proc/PID/io), or -1 when that
+// cannot be seen.
+long reads_made(int pid) {
+  FILE *file = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
+  if (file == nullptr) {
+    return -1;
+  }
+  long reads = -1;
+  char line[128];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::sscanf(line, "syscr: %ld", &reads) == 1) {
+      break;
+    }
+  }
+  std::fclose(file);
+  return reads;
+}
+
 TEST(console, a_non_blocking_input_is_waited_on) {
   SKIP_UNLESS_SYSTEM_CALLS_ARE_SEEN();
   conversation user(true);
   user.expect(menu);
   // The answer comes only once the roster has found the pipe empty and waits for it.
   ASSERT_TRUE(user.comes_to_wait()) << "the roster never waited for its input";
+  // Waiting, it sleeps: it does not try the empty pipe again and again.
+  const long reads_before = reads_made(user.pid());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long reads_after = reads_made(user.pid());
+  if (reads_before >= 0 && reads_after >= 0) {
+    EXPECT_LE(reads_after - reads_before, 1) << "the roster kept reading the empty pipe";
+  }
   user.answer("1\n");
   user.expect(insert_prompt);
   user.answer("A17\n3\n");
