@@ -15,9 +15,7 @@ work=$(realpath -m "$3")
 consumer_source="$source/tests/package/consumer"
 mkdir -p "$work"
 # The version has one source, the header's macros; consumers ask for MAJOR.MINOR.
-version=$(for part in MAJOR MINOR PATCH; do
-  sed -n "s/^#define SENTLIST_VERSION_$part \([0-9]*\)$/\1/p" "$source/list/list.hpp"
-done | paste -s -d .)
+version=$(cmake -P "$source/cmake/sentlist_version.cmake")
 major=${version%%.*}
 # The outer build's compiler (and generator, through CMAKE_GENERATOR) build every route.
 cxx=${CXX:-c++}
