@@ -21,6 +21,8 @@ major=${version%%.*}
 cxx=${CXX:-c++}
 
 fail() { echo "FAILED: $*"; exit 1; }
+# shellcheck source=../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 quiet() { "$@" >"$work/$route.log" 2>&1 || { cat "$work/$route.log"; fail "$*"; }; }
 
 # Configures, builds and runs the consumer in folder $1 with the CMake arguments that follow.
@@ -60,12 +62,7 @@ debs=$work/debs # the deb route's packages, for the routes that install them
 # build_debs OUT CMAKE_ARGUMENT...: scripts/build-debs, its output in the route's log.
 build_debs() { quiet "$source/scripts/build-debs" "$@"; }
 # cross_compiler NAME: the route is skipped without Debian's cross compiler NAME, but in CI.
-cross_compiler() {
-  command -v "$1" >/dev/null && return
-  [ "${CI:-}" != true ] || fail "there is no $1, and CI needs it"
-  echo "no $1: skipped"
-  exit 77
-}
+cross_compiler() { command -v "$1" >/dev/null || skip_or_fail "there is no $1"; }
 
 # check_debs FOLDER ARCHITECTURE: the folder holds exactly the three packages, each with this
 # version and architecture, a maintainer with an address, a synopsis of its own, its DEP-5
