@@ -5,7 +5,7 @@
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
 # library, the shared library build, the Debian packages (checked and installed, made again
 # byte for byte, upgraded to from 1.1.0's, installed beside i386's, made for arm64), configuring
-# without the test dependencies, C programs (CMake and pkg-config), and a parent that defines
+# without the test dependencies and with BUILD_TESTING=OFF, C programs (CMake and pkg-config), and a parent that defines
 # SENTLIST_NO_ASSERT.
 # usage: routes.sh ROUTE SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -413,6 +413,37 @@ deb-cross)
   file -b "$build/stage/sentlist-roster/usr/bin/roster" | grep -c 'ARM aarch64' >/dev/null ||
     fail "the roster is not aarch64 code"
   echo "deb-cross: arm64 packages of aarch64 code, lintian-clean"
+  ;;
+build-testing-off)
+  # -DBUILD_TESTING=OFF, the switch packagers give: the library, the roster and the examples
+  # are built, and no test, benchmark or fuzz replay; SENTLIST_TESTS=ON given beside it wins.
+  build="$work/build-testing-off"
+  rm -rf "$build"
+  quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  quiet cmake --build "$build"
+  [ -x "$build/roster" ] || fail "the roster was not built"
+  [ -n "$(find "$build/list" -name 'libsentlist.a')" ] || fail "the library was not built"
+  for program in tests/list_test bench/sort_bench fuzz/list_replay; do
+    [ ! -e "$build/$program" ] || fail "$program was built"
+  done
+  built=$(cd "$build" && find tests bench fuzz -path '*/CMakeFiles' -prune -o -type f -executable \
+    -print 2>/dev/null || true)
+  [ -z "$built" ] || fail "test or benchmark programs were built: $built"
+  ctest --test-dir "$build" -N | grep -c -x 'Total Tests: 0' >/dev/null ||
+    fail "tests are registered: $(ctest --test-dir "$build" -N)"
+  rm -rf "$build-asked"
+  quiet cmake -S "$source" -B "$build-asked" -DBUILD_TESTING=OFF -DSENTLIST_TESTS=ON \
+    -DSENTLIST_BENCHMARKS=OFF
+  ctest --test-dir "$build-asked" -N | grep -c -x ' *Test *#[0-9]*: version_sources' >/dev/null ||
+    fail "SENTLIST_TESTS=ON beside BUILD_TESTING=OFF registers no tests"
+  # Off by default and set ON on a later configure, the tests are asked for: without GoogleTest
+  # that is an error, not a note.
+  if cmake "$build" -DSENTLIST_TESTS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    >"$work/$route.log" 2>&1; then
+    fail "SENTLIST_TESTS=ON reconfigured without GoogleTest"
+  fi
+  grep -q "CMake Error" "$work/$route.log" || fail "no error for SENTLIST_TESTS=ON on reconfiguring"
+  echo "$route: the library and the roster, no test or benchmark; SENTLIST_TESTS=ON wins"
   ;;
 optional-deps)
   # GoogleTest and Google Benchmark taken away: the roster and the library still configure and
