@@ -3,7 +3,7 @@
 # of the source tree: the static library installed and the tree moved (setup), then find_package
 # from the install and from the build tree, pkg-config (also for several library folders),
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
-# library, the shared library build, the Debian packages (checked and installed, made again
+# library, the shared library build (Release, and Debug with gdb's printers), the Debian packages (checked and installed, made again
 # byte for byte, upgraded to from 1.1.0's, installed beside i386's, made for arm64), configuring
 # without the test dependencies and with BUILD_TESTING=OFF, C programs (CMake and pkg-config), and a parent that defines
 # SENTLIST_NO_ASSERT.
@@ -48,6 +48,17 @@ build_library() {
   quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSENTLIST_TESTS=OFF \
     -DSENTLIST_BENCHMARKS=OFF "$@"
   quiet cmake --build "$build"
+}
+
+# printers_loaded PREFIX LIBRARY: gdb, running PREFIX's roster, auto-loads the printers
+# installed under PREFIX for the library file named LIBRARY.
+printers_loaded() {
+  local auto_load="$1/share/gdb/auto-load" loaded
+  loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
+    -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
+    -ex "info auto-load python-scripts" "$1/bin/roster" 2>&1) || true
+  grep -q "^Yes .*/${2//./\\.}-gdb\.py *$" <<<"$loaded" ||
+    fail "gdb did not load the printers installed for $2: $loaded"
 }
 
 static=$work/static
@@ -225,19 +236,26 @@ shared-build)
   # A relative prefix, taken from the folder the install runs in: gdb must find the printers
   # where they are put for the library's absolute path.
   (cd "$work" && quiet cmake --install "$work/shared" --prefix shared-installed)
-  auto_load="$work/shared-installed/share/gdb/auto-load"
   if command -v gdb >/dev/null || [ "${CI:-}" = true ]; then
-    loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
-      -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
-      -ex "info auto-load python-scripts" "$work/shared-installed/bin/roster" 2>&1) || true
-    grep -q '^Yes .*/libsentlist\.so\.[0-9.]*-gdb\.py' <<<"$loaded" ||
-      fail "gdb did not load the installed printers: $loaded"
+    printers_loaded "$work/shared-installed" "libsentlist.so.$version"
   fi
   mv "$work/shared-installed" "$work/shared-moved"
   said=$(printf '1 A 3 4\n' | "$work/shared-moved/bin/roster") || fail "the installed roster failed"
   grep -q '^A$' <<<"$said" || fail "the installed roster did not list A"
   consumer "$work/by-shared-library" -DCMAKE_PREFIX_PATH="$work/shared-moved"
   echo "shared-build: SONAME, only list_* exported, printers auto-loaded, roster starts after moving"
+  ;;
+shared-debug)
+  # A Debug shared build: its library carries the d suffix, and gdb, running the installed
+  # roster, auto-loads the printers installed under that library's name.
+  command -v gdb >/dev/null || skip_or_fail "there is no gdb"
+  build_library "$work/shared-debug" -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Debug
+  name=libsentlistd.so.$version
+  [ -n "$(find "$work/shared-debug" -maxdepth 2 -name "$name")" ] || fail "the build made no $name"
+  rm -rf "$work/shared-debug-installed"
+  quiet cmake --install "$work/shared-debug" --prefix "$work/shared-debug-installed"
+  printers_loaded "$work/shared-debug-installed" "$name"
+  echo "shared-debug: gdb auto-loads the printers installed for $name"
   ;;
 deb)
   # The packages, whichever way the outer build is configured: the names Debian gives them,
