@@ -3,9 +3,10 @@
 # of the source tree: the static library installed and the tree moved (setup), then find_package
 # from the install and from the build tree, pkg-config (also for several library folders),
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
-# library, the shared library build (Release, and Debug with gdb's printers), the Debian packages (checked and installed, made again
-# byte for byte, upgraded to from 1.1.0's, installed beside i386's, made for arm64), configuring
-# without the test dependencies and with BUILD_TESTING=OFF, C programs (CMake and pkg-config), and a parent that defines
+# library, the shared library build (Release, and Debug with gdb's printers), the Debian
+# packages (checked and installed, made again byte for byte, upgraded to from 1.1.0's,
+# installed beside i386's, made for arm64), configuring without the test dependencies and with
+# BUILD_TESTING=OFF, C programs (CMake and pkg-config), and a parent that defines
 # SENTLIST_NO_ASSERT.
 # usage: routes.sh ROUTE SOURCE_DIR WORK_DIR
 set -euo pipefail
