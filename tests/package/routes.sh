@@ -445,8 +445,9 @@ build-testing-off)
   for program in tests/list_test bench/sort_bench fuzz/list_replay; do
     [ ! -e "$build/$program" ] || fail "$program was built"
   done
-  built=$(cd "$build" && find tests bench fuzz -path '*/CMakeFiles' -prune -o -type f -executable \
-    -print 2>/dev/null || true)
+  # find fails on the folders that are not there, which is the pass.
+  built=$(find "$build/tests" "$build/bench" "$build/fuzz" -path '*/CMakeFiles' -prune -o -type f \
+    -executable -print 2>/dev/null) || true
   [ -z "$built" ] || fail "test or benchmark programs were built: $built"
   ctest --test-dir "$build" -N | grep -c -x 'Total Tests: 0' >/dev/null ||
     fail "tests are registered: $(ctest --test-dir "$build" -N)"
@@ -647,23 +648,46 @@ source-package)
   echo "source-package: exactly the $(wc -l <<<"$tracked") tracked files"
   ;;
 presets)
-  # Each configure preset configures a clone, with what it promises in the cache.
+  # Each configure preset configures a clone, with what it promises in the cache; each has a
+  # build and a test preset of its name, and every test preset selects its tests in the folder
+  # its configure preset made.
   rm -rf "$work/presets-clone"
   quiet git clone -q "$source" "$work/presets-clone"
   cd "$work/presets-clone"
-  presets=$(cmake --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs)
-  [ "$presets" = "default debug-sanitizers ci ci-clang" ] || fail "the presets are: $presets"
+  names() { sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs; }
+  presets=$(cmake --list-presets | names)
+  [ "$presets" = "default checked debug-sanitizers ci ci-clang" ] || fail "the presets are: $presets"
   for preset in $presets; do
     quiet env -u CXX -u CC cmake --preset "$preset"
   done
   cache() { sed -n "s/^$2:[A-Z]*=//p" "$work/presets-clone/$1/CMakeCache.txt"; }
   [ "$(cache build SENTLIST_TESTS)" = ON ] || fail "default: tests are not on"
+  [ "$(cache build-checked CMAKE_BUILD_TYPE)" = Debug ] || fail "checked: not a Debug build"
+  ! cache build-checked CMAKE_CXX_FLAGS | grep -c -- '-fsanitize' >/dev/null ||
+    fail "checked: a sanitized build"
   [ "$(cache build-sanitized CMAKE_BUILD_TYPE)" = Debug ] &&
     cache build-sanitized CMAKE_CXX_FLAGS | grep -c -- '-fsanitize=address,undefined' >/dev/null ||
     fail "debug-sanitizers: not a sanitized Debug build"
   cache build-ci CMAKE_CXX_FLAGS | grep -c -- '-Werror' >/dev/null || fail "ci: warnings are not errors"
   cache build-clang CMAKE_CXX_COMPILER | grep -c 'clang++' >/dev/null || fail "ci-clang: not clang++"
-  echo "presets: $presets configure as they say"
+  build_presets=$(cmake --build --list-presets | names)
+  test_presets=$(ctest --list-presets | names)
+  for preset in $presets; do
+    [[ " $build_presets " == *" $preset "* ]] || fail "$preset has no build preset"
+    [[ " $test_presets " == *" $preset "* ]] || fail "$preset has no test preset"
+  done
+  for preset in $test_presets; do
+    quiet ctest --preset "$preset" -N
+  done
+  # valgrind: the console tests of the default build, and only those (each test's command and
+  # folder, as ctest -V shows them).
+  tests() { ctest "$@" -N -V | sed -n 's/^[0-9]*: //p'; }
+  selected=$(tests --preset valgrind)
+  [ "$selected" = "$(tests --test-dir build -L console)" ] ||
+    fail "valgrind does not select build/'s console tests: $(diff <(tests --test-dir build -L console) <(echo "$selected") | head -n 10)"
+  grep -q "terminal_test\.sh .*/presets-clone/build/roster" <<<"$selected" ||
+    fail "valgrind does not select the terminal test: $selected"
+  echo "presets: $presets configure as they say; test presets $test_presets select their tests"
   ;;
 reconfigure-asked)
   # GoogleTest missing: the first configure turns the tests off and shows them off; set on
