@@ -8,7 +8,8 @@ printf -v roster '%q ' "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/support/skip.sh"
 
 # Skipped without tmux, except in CI (CI=true), which installs its tools: there it fails.
-command -v tmux >/dev/null || skip_or_fail "tmux is not installed, so there is no terminal to test in"
+command -v tmux >/dev/null ||
+  skip_or_fail "tmux is not installed, so there is no terminal to test in"
 
 socket="roster-test-$$"
 status_file=$(mktemp)

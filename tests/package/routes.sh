@@ -656,7 +656,8 @@ presets)
   cd "$work/presets-clone"
   names() { sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs; }
   presets=$(cmake --list-presets | names)
-  [ "$presets" = "default checked debug-sanitizers ci ci-clang" ] || fail "the presets are: $presets"
+  [ "$presets" = "default checked debug-sanitizers ci ci-clang" ] ||
+    fail "the presets are: $presets"
   for preset in $presets; do
     quiet env -u CXX -u CC cmake --preset "$preset"
   done
@@ -683,8 +684,9 @@ presets)
   # folder, as ctest -V shows them).
   tests() { ctest "$@" -N -V | sed -n 's/^[0-9]*: //p'; }
   selected=$(tests --preset valgrind)
-  [ "$selected" = "$(tests --test-dir build -L console)" ] ||
-    fail "valgrind does not select build/'s console tests: $(diff <(tests --test-dir build -L console) <(echo "$selected") | head -n 10)"
+  console=$(tests --test-dir build -L console)
+  [ "$selected" = "$console" ] || fail "valgrind does not select build/'s console tests:" \
+    "$(diff <(echo "$console") <(echo "$selected") | head -n 10)"
   grep -q "terminal_test\.sh .*/presets-clone/build/roster" <<<"$selected" ||
     fail "valgrind does not select the terminal test: $selected"
   echo "presets: $presets configure as they say; test presets $test_presets select their tests"
