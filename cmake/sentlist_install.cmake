@@ -54,8 +54,9 @@ install(FILES ${PROJECT_BINARY_DIR}/pkgconfig-$<CONFIG>/sentlist.pc
 
 # The debugger's printers (list/sentlist_gdb.py, when the source tree has them), where gdb
 # auto-loads them for the shared library: <datadir>/gdb/auto-load/<the library's full path>,
-# reckoned from the prefix at install time (cpack installs to /usr). A relative prefix is taken
-# from the folder the install runs in, as for every installed file; gdb knows the library by its
+# named after the file the build makes (a Debug build's carries the d suffix), reckoned from
+# the prefix at install time (cpack installs to /usr). A relative prefix is taken from the
+# folder the install runs in, as for every installed file; gdb knows the library by its
 # absolute path.
 if(BUILD_SHARED_LIBS AND EXISTS ${PROJECT_SOURCE_DIR}/list/sentlist_gdb.py)
   install(CODE "
@@ -64,6 +65,6 @@ if(BUILD_SHARED_LIBS AND EXISTS ${PROJECT_SOURCE_DIR}/list/sentlist_gdb.py)
     get_filename_component(data_dir \"${CMAKE_INSTALL_DATADIR}\" ABSOLUTE BASE_DIR \"\${prefix}\")
     file(INSTALL \"${PROJECT_SOURCE_DIR}/list/sentlist_gdb.py\"
          DESTINATION \"\${data_dir}/gdb/auto-load\${library_dir}\"
-         RENAME \"libsentlist.so.${PROJECT_VERSION}-gdb.py\")"
+         RENAME \"$<TARGET_FILE_NAME:sentlist>-gdb.py\")"
     COMPONENT library)
 endif()

@@ -8,7 +8,7 @@
 # plain name, the C linkage a foreign-function interface finds. Before C11 (C89, gnu89, C99) and
 # with -fgnu89-inline the header must stop at its own first error, which names C11, rather than
 # leave two units that do not link. A compiler that is not installed
-# is skipped (status 77 once the others are done), except in CI (CI=true): there it fails.
+# is skipped once the others are done (status 77), except in CI (CI=true): there it fails.
 # usage: c_interface.sh SOURCE_DIR WORK_DIR LIBRARY C_COMPILER...
 set -euo pipefail
 source_dir=$1
@@ -18,11 +18,12 @@ shift 3
 tests="$source_dir/tests/c_interface"
 mkdir -p "$work"
 fail() { echo "FAILED: $*"; exit 1; }
+# shellcheck source=support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/skip.sh"
 
 skipped=()
 for cc in "$@"; do
   if ! command -v "$cc" >/dev/null; then
-    [ "${CI:-}" != true ] || fail "there is no $cc, and CI needs it"
     skipped+=("$cc")
     continue
   fi
@@ -80,7 +81,4 @@ defined=$(nm --defined-only "$library" | awk 'NF == 3 && $2 ~ /^[TW]$/ { print $
 missing=$(comm -23 <(echo "$declared") <(echo "$defined"))
 [ -z "$missing" ] || fail "not in the library under their own names: $missing"
 echo "$(wc -l <<<"$declared") functions of the header in the library with C linkage"
-if [ ${#skipped[@]} -gt 0 ]; then
-  echo "SKIPPED: not installed: ${skipped[*]}"
-  exit 77
-fi
+[ ${#skipped[@]} -eq 0 ] || skip_or_fail "not installed: ${skipped[*]}"

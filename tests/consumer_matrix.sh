@@ -3,7 +3,7 @@
 # public name beside std::list and an ASSERT of its own, built with the library's sources by
 # g++ and clang++, as C++17 and C++20, without exceptions or RTTI and with strict warnings as
 # errors, then run; as C++11 and C++14 the first error is a header's own, naming C++17. A
-# compiler that is not installed is skipped (status 77 once the others are done), except in CI
+# compiler that is not installed is skipped once the others are done (status 77), except in CI
 # (CI=true), which installs both: there it fails.
 # usage: consumer_matrix.sh SOURCE_DIR WORK_DIR [COMPILER...]
 set -euo pipefail
@@ -14,11 +14,12 @@ shift 2
 flags=(-fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   -Wold-style-cast -Werror)
 mkdir -p "$work"
+# shellcheck source=support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/skip.sh"
 built=0
 missing=()
 for compiler in "${compilers[@]}"; do
   if ! command -v "$compiler" >/dev/null; then
-    [ "${CI:-}" != true ] || { echo "FAILED: there is no $compiler, and CI needs it"; exit 1; }
     missing+=("$compiler")
     continue
   fi
@@ -49,7 +50,4 @@ for compiler in "${compilers[@]}"; do
   echo "$(basename "$compiler") C++11 and C++14: the header's error naming C++17"
 done
 echo "$built builds, every one as documented"
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: there is no ${missing[*]}"
-  exit 77
-fi
+[ ${#missing[@]} -eq 0 ] || skip_or_fail "there is no ${missing[*]}"

@@ -10,11 +10,9 @@ set -euo pipefail
 gdb=$1
 source_dir=$2
 shift 2
-if ! command -v "$gdb" >/dev/null; then
-  [ "${CI:-}" != true ] || { echo "FAILED: there is no gdb, and CI needs it"; exit 1; }
-  echo "no gdb: skipped"
-  exit 77
-fi
+# shellcheck source=support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/skip.sh"
+command -v "$gdb" >/dev/null || skip_or_fail "there is no gdb"
 if [ -n "${GDB_CANNOT_RUN_THE_PROGRAMS:-}" ]; then
   echo "SKIPPED: $GDB_CANNOT_RUN_THE_PROGRAMS"
   exit 77

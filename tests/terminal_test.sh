@@ -4,16 +4,12 @@
 # usage: terminal_test.sh [EMULATOR...] ROSTER (a cross build's roster runs under its emulator)
 set -euo pipefail
 printf -v roster '%q ' "$@"
+# shellcheck source=support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/skip.sh"
 
 # Skipped without tmux, except in CI (CI=true), which installs its tools: there it fails.
-if ! command -v tmux >/dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: tmux is not installed, and CI must test the terminal"
-    exit 1
-  fi
-  echo "SKIPPED: tmux is not installed, so there is no terminal to test in"
-  exit 77
-fi
+command -v tmux >/dev/null ||
+  skip_or_fail "tmux is not installed, so there is no terminal to test in"
 
 socket="roster-test-$$"
 status_file=$(mktemp)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The version has one source, list/list.hpp's SENTLIST_VERSION_* macros: the version CMake
-# configured with, the CMake package's version file and, for a shared library, the SONAME are
-# the header's, CHANGELOG.md has a dated entry for it and the Debian changelog's top entry is a
-# revision of it.
+# The version has one source, list/list.hpp's SENTLIST_VERSION_* macros, which
+# cmake/sentlist_version.cmake reads for CMake and for every script: the version CMake
+# configured with (not so for a project() given another version, or a build tree configured
+# before the header changed), the CMake package's version file and, for a shared library, the
+# SONAME are the header's, CHANGELOG.md has a dated entry for it and the Debian changelog's top
+# entry is a revision of it.
 # usage: version_sources.sh SOURCE_DIR BUILD_DIR CONFIGURED_VERSION LIBRARY_FILE
 set -euo pipefail
 source_dir=$1
@@ -11,9 +13,7 @@ configured=$3
 library=$4
 fail() { echo "FAILED: $*"; exit 1; }
 
-header=$(for part in MAJOR MINOR PATCH; do
-  sed -n "s/^#define SENTLIST_VERSION_$part \([0-9]*\)$/\1/p" "$source_dir/list/list.hpp"
-done | paste -s -d .)
+header=$(cmake -P "$source_dir/cmake/sentlist_version.cmake")
 [[ $header =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "the header's version is '$header'"
 [ "$configured" = "$header" ] || fail "CMake configured $configured, the header says $header"
 package=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/sentlistConfigVersion.cmake")

@@ -3,9 +3,10 @@
 # of the source tree: the static library installed and the tree moved (setup), then find_package
 # from the install and from the build tree, pkg-config (also for several library folders),
 # add_subdirectory and FetchContent from a local clone as a subproject, a consumer's shared
-# library, the shared library build, the Debian packages (checked and installed, made again
-# byte for byte, upgraded to from 1.1.0's, installed beside i386's, made for arm64), configuring
-# without the test dependencies, C programs (CMake and pkg-config), and a parent that defines
+# library, the shared library build (Release, and Debug with gdb's printers), the Debian
+# packages (checked and installed, made again byte for byte, upgraded to from 1.1.0's,
+# installed beside i386's, made for arm64), configuring without the test dependencies and with
+# BUILD_TESTING=OFF, C programs (CMake and pkg-config), and a parent that defines
 # SENTLIST_NO_ASSERT.
 # usage: routes.sh ROUTE SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -15,14 +16,14 @@ work=$(realpath -m "$3")
 consumer_source="$source/tests/package/consumer"
 mkdir -p "$work"
 # The version has one source, the header's macros; consumers ask for MAJOR.MINOR.
-version=$(for part in MAJOR MINOR PATCH; do
-  sed -n "s/^#define SENTLIST_VERSION_$part \([0-9]*\)$/\1/p" "$source/list/list.hpp"
-done | paste -s -d .)
+version=$(cmake -P "$source/cmake/sentlist_version.cmake")
 major=${version%%.*}
 # The outer build's compiler (and generator, through CMAKE_GENERATOR) build every route.
 cxx=${CXX:-c++}
 
 fail() { echo "FAILED: $*"; exit 1; }
+# shellcheck source=../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 quiet() { "$@" >"$work/$route.log" 2>&1 || { cat "$work/$route.log"; fail "$*"; }; }
 
 # Configures, builds and runs the consumer in folder $1 with the CMake arguments that follow.
@@ -50,6 +51,17 @@ build_library() {
   quiet cmake --build "$build"
 }
 
+# printers_loaded PREFIX LIBRARY: gdb, running PREFIX's roster, auto-loads the printers
+# installed under PREFIX for the library file named LIBRARY.
+printers_loaded() {
+  local auto_load="$1/share/gdb/auto-load" loaded
+  loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
+    -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
+    -ex "info auto-load python-scripts" "$1/bin/roster" 2>&1) || true
+  grep -q "^Yes .*/${2//./\\.}-gdb\.py *$" <<<"$loaded" ||
+    fail "gdb did not load the printers installed for $2: $loaded"
+}
+
 static=$work/static
 moved=$work/moved
 
@@ -62,12 +74,7 @@ debs=$work/debs # the deb route's packages, for the routes that install them
 # build_debs OUT CMAKE_ARGUMENT...: scripts/build-debs, its output in the route's log.
 build_debs() { quiet "$source/scripts/build-debs" "$@"; }
 # cross_compiler NAME: the route is skipped without Debian's cross compiler NAME, but in CI.
-cross_compiler() {
-  command -v "$1" >/dev/null && return
-  [ "${CI:-}" != true ] || fail "there is no $1, and CI needs it"
-  echo "no $1: skipped"
-  exit 77
-}
+cross_compiler() { command -v "$1" >/dev/null || skip_or_fail "there is no $1"; }
 
 # check_debs FOLDER ARCHITECTURE: the folder holds exactly the three packages, each with this
 # version and architecture, a maintainer with an address, a synopsis of its own, its DEP-5
@@ -230,19 +237,26 @@ shared-build)
   # A relative prefix, taken from the folder the install runs in: gdb must find the printers
   # where they are put for the library's absolute path.
   (cd "$work" && quiet cmake --install "$work/shared" --prefix shared-installed)
-  auto_load="$work/shared-installed/share/gdb/auto-load"
   if command -v gdb >/dev/null || [ "${CI:-}" = true ]; then
-    loaded=$(gdb -batch -nx -iex "set auto-load scripts-directory $auto_load" \
-      -iex "add-auto-load-safe-path $auto_load" -ex "break main" -ex "run </dev/null >/dev/null" \
-      -ex "info auto-load python-scripts" "$work/shared-installed/bin/roster" 2>&1) || true
-    grep -q '^Yes .*/libsentlist\.so\.[0-9.]*-gdb\.py' <<<"$loaded" ||
-      fail "gdb did not load the installed printers: $loaded"
+    printers_loaded "$work/shared-installed" "libsentlist.so.$version"
   fi
   mv "$work/shared-installed" "$work/shared-moved"
   said=$(printf '1 A 3 4\n' | "$work/shared-moved/bin/roster") || fail "the installed roster failed"
   grep -q '^A$' <<<"$said" || fail "the installed roster did not list A"
   consumer "$work/by-shared-library" -DCMAKE_PREFIX_PATH="$work/shared-moved"
   echo "shared-build: SONAME, only list_* exported, printers auto-loaded, roster starts after moving"
+  ;;
+shared-debug)
+  # A Debug shared build: its library carries the d suffix, and gdb, running the installed
+  # roster, auto-loads the printers installed under that library's name.
+  command -v gdb >/dev/null || skip_or_fail "there is no gdb"
+  build_library "$work/shared-debug" -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Debug
+  name=libsentlistd.so.$version
+  [ -n "$(find "$work/shared-debug" -maxdepth 2 -name "$name")" ] || fail "the build made no $name"
+  rm -rf "$work/shared-debug-installed"
+  quiet cmake --install "$work/shared-debug" --prefix "$work/shared-debug-installed"
+  printers_loaded "$work/shared-debug-installed" "$name"
+  echo "shared-debug: gdb auto-loads the printers installed for $name"
   ;;
 deb)
   # The packages, whichever way the outer build is configured: the names Debian gives them,
@@ -418,6 +432,38 @@ deb-cross)
   file -b "$build/stage/sentlist-roster/usr/bin/roster" | grep -c 'ARM aarch64' >/dev/null ||
     fail "the roster is not aarch64 code"
   echo "deb-cross: arm64 packages of aarch64 code, lintian-clean"
+  ;;
+build-testing-off)
+  # -DBUILD_TESTING=OFF, the switch packagers give: the library, the roster and the examples
+  # are built, and no test, benchmark or fuzz replay; SENTLIST_TESTS=ON given beside it wins.
+  build="$work/build-testing-off"
+  rm -rf "$build"
+  quiet cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  quiet cmake --build "$build"
+  [ -x "$build/roster" ] || fail "the roster was not built"
+  [ -n "$(find "$build/list" -name 'libsentlist.a')" ] || fail "the library was not built"
+  for program in tests/list_test bench/sort_bench fuzz/list_replay; do
+    [ ! -e "$build/$program" ] || fail "$program was built"
+  done
+  # find fails on the folders that are not there, which is the pass.
+  built=$(find "$build/tests" "$build/bench" "$build/fuzz" -path '*/CMakeFiles' -prune -o -type f \
+    -executable -print 2>/dev/null) || true
+  [ -z "$built" ] || fail "test or benchmark programs were built: $built"
+  ctest --test-dir "$build" -N | grep -c -x 'Total Tests: 0' >/dev/null ||
+    fail "tests are registered: $(ctest --test-dir "$build" -N)"
+  rm -rf "$build-asked"
+  quiet cmake -S "$source" -B "$build-asked" -DBUILD_TESTING=OFF -DSENTLIST_TESTS=ON \
+    -DSENTLIST_BENCHMARKS=OFF
+  ctest --test-dir "$build-asked" -N | grep -c -x ' *Test *#[0-9]*: version_sources' >/dev/null ||
+    fail "SENTLIST_TESTS=ON beside BUILD_TESTING=OFF registers no tests"
+  # Off by default and set ON on a later configure, the tests are asked for: without GoogleTest
+  # that is an error, not a note.
+  if cmake "$build" -DSENTLIST_TESTS=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    >"$work/$route.log" 2>&1; then
+    fail "SENTLIST_TESTS=ON reconfigured without GoogleTest"
+  fi
+  grep -q "CMake Error" "$work/$route.log" || fail "no error for SENTLIST_TESTS=ON on reconfiguring"
+  echo "$route: the library and the roster, no test or benchmark; SENTLIST_TESTS=ON wins"
   ;;
 optional-deps)
   # GoogleTest and Google Benchmark taken away: the roster and the library still configure and
@@ -602,23 +648,48 @@ source-package)
   echo "source-package: exactly the $(wc -l <<<"$tracked") tracked files"
   ;;
 presets)
-  # Each configure preset configures a clone, with what it promises in the cache.
+  # Each configure preset configures a clone, with what it promises in the cache; each has a
+  # build and a test preset of its name, and every test preset selects its tests in the folder
+  # its configure preset made.
   rm -rf "$work/presets-clone"
   quiet git clone -q "$source" "$work/presets-clone"
   cd "$work/presets-clone"
-  presets=$(cmake --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs)
-  [ "$presets" = "default debug-sanitizers ci ci-clang" ] || fail "the presets are: $presets"
+  names() { sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs; }
+  presets=$(cmake --list-presets | names)
+  [ "$presets" = "default checked debug-sanitizers ci ci-clang" ] ||
+    fail "the presets are: $presets"
   for preset in $presets; do
     quiet env -u CXX -u CC cmake --preset "$preset"
   done
   cache() { sed -n "s/^$2:[A-Z]*=//p" "$work/presets-clone/$1/CMakeCache.txt"; }
   [ "$(cache build SENTLIST_TESTS)" = ON ] || fail "default: tests are not on"
+  [ "$(cache build-checked CMAKE_BUILD_TYPE)" = Debug ] || fail "checked: not a Debug build"
+  ! cache build-checked CMAKE_CXX_FLAGS | grep -c -- '-fsanitize' >/dev/null ||
+    fail "checked: a sanitized build"
   [ "$(cache build-sanitized CMAKE_BUILD_TYPE)" = Debug ] &&
     cache build-sanitized CMAKE_CXX_FLAGS | grep -c -- '-fsanitize=address,undefined' >/dev/null ||
     fail "debug-sanitizers: not a sanitized Debug build"
   cache build-ci CMAKE_CXX_FLAGS | grep -c -- '-Werror' >/dev/null || fail "ci: warnings are not errors"
   cache build-clang CMAKE_CXX_COMPILER | grep -c 'clang++' >/dev/null || fail "ci-clang: not clang++"
-  echo "presets: $presets configure as they say"
+  build_presets=$(cmake --build --list-presets | names)
+  test_presets=$(ctest --list-presets | names)
+  for preset in $presets; do
+    [[ " $build_presets " == *" $preset "* ]] || fail "$preset has no build preset"
+    [[ " $test_presets " == *" $preset "* ]] || fail "$preset has no test preset"
+  done
+  for preset in $test_presets; do
+    quiet ctest --preset "$preset" -N
+  done
+  # valgrind: the console tests of the default build, and only those (each test's command and
+  # folder, as ctest -V shows them).
+  tests() { ctest "$@" -N -V | sed -n 's/^[0-9]*: //p'; }
+  selected=$(tests --preset valgrind)
+  console=$(tests --test-dir build -L console)
+  [ "$selected" = "$console" ] || fail "valgrind does not select build/'s console tests:" \
+    "$(diff <(echo "$console") <(echo "$selected") | head -n 10)"
+  grep -q "terminal_test\.sh .*/presets-clone/build/roster" <<<"$selected" ||
+    fail "valgrind does not select the terminal test: $selected"
+  echo "presets: $presets configure as they say; test presets $test_presets select their tests"
   ;;
 reconfigure-asked)
   # GoogleTest missing: the first configure turns the tests off and shows them off; set on
