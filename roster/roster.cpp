@@ -65,7 +65,7 @@ struct text {
 template <typename Read>
 [[gnu::always_inline]] inline answer read_answer(console &io, Read read, text refusal) {
   if (!io.answered()) {
-    return {false, outcome::failure, {scanner::found::failed, 0, 0}};
+    return {false, outcome::failure, {scanner::found::failed}};
   }
   const scanner::read_result read_now = read(io.in);
   // A token nearly always, so it is the first test.

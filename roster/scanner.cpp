@@ -126,7 +126,7 @@ scanner::read_result scanner::read_number() {
   const unsigned char *const stop = add_to_number(buffer_ + position_, end, number);
   if (stop != end && number.has_digits) {
     consume(stop);
-    return {found::token, in_range(number), 0};
+    return {found::token, in_range(number)};
   }
   return read_number_across_refills(stop, number);
 }
@@ -139,7 +139,7 @@ scanner::read_result scanner::read_number_across_refills(const unsigned char *st
     consume(stop);
     if (!refill()) {
       if (!ended_) {
-        return {found::failed, 0, 0};
+        return {found::failed};
       }
       stop = buffer_ + position_;
       break;
@@ -147,13 +147,13 @@ scanner::read_result scanner::read_number_across_refills(const unsigned char *st
     stop = add_to_number(buffer_ + position_, buffer_ + length_, number);
   }
   if (!number.started) {
-    return {found::end, 0, 0};
+    return {found::end};
   }
   if (!number.has_digits) {
-    return {malformed_unless_cut(stop), 0, 0};
+    return {malformed_unless_cut(stop)};
   }
   consume(stop);
-  return {found::token, in_range(number), 0};
+  return {found::token, in_range(number)};
 }
 
 // A word whole in the buffer, with a blank after it, and short enough: the common case, on a path
@@ -181,7 +181,7 @@ scanner::read_result scanner::read_word_across_refills(char *word, std::size_t c
     const unsigned char *const stop = word_end(start + scanned, end);
     const auto length = static_cast<std::size_t>(stop - start);
     if (length >= capacity) {
-      return {malformed_unless_cut(stop), 0, 0};
+      return {malformed_unless_cut(stop)};
     }
     if (stop != end) {
       return take_word(start, length, word);
@@ -189,10 +189,10 @@ scanner::read_result scanner::read_word_across_refills(char *word, std::size_t c
     scanned = length;
     if (!refill()) {
       if (!ended_) {
-        return {found::failed, 0, 0};
+        return {found::failed};
       }
       if (length == 0) {
-        return {found::end, 0, 0};
+        return {found::end};
       }
       return take_word(buffer_ + position_, length, word);
     }

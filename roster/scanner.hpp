@@ -14,11 +14,11 @@ public:
   enum class found { token, malformed, end, failed };
 
   // What a read found, and what it read when that was a token: the number for read_number,
-  // the word's length for read_word.
+  // the word's length for read_word. What a read did not read is 0.
   struct read_result {
     found what;
-    std::int32_t number;
-    std::size_t length;
+    std::int32_t number = 0;
+    std::size_t length = 0;
   };
 
   // What the scanner does before a read that may wait for the input: whatever whoever answers
@@ -58,7 +58,7 @@ public:
   }
 
   // When the input is a file, leaves its offset just after the last commit, so that the rest of
-  // it, from there, is there for the next program.
+  // it, from there, is there for the next program. Handing back again changes nothing.
   void hand_back_unread();
 
   // Whether reading failed, and its errno if so.

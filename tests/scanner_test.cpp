@@ -161,6 +161,9 @@ void read_through_every_buffer(const file_case &c, const std::string &rest) {
       EXPECT_FALSE(in.failed());
       in.hand_back_unread();
       EXPECT_EQ(rest_of(file.fd()), rest);
+      // Handed back again, where the first left it: read to its end, the file stays there.
+      in.hand_back_unread();
+      EXPECT_EQ(rest_of(file.fd()), "");
     }
   }
 }
