@@ -11,6 +11,12 @@
 
 #include <unistd.h>
 
+#ifdef SENTLIST_COVERAGE
+// gcov's runtime, which a coverage build links, writes the counts on this call. Declared here
+// as g++'s <gcov.h> declares it: clang-based tools do not find that header.
+extern "C" void __gcov_dump(); // NOLINT(bugprone-reserved-identifier): the runtime's name
+#endif
+
 namespace {
 void (*assertion_flush)() = nullptr;
 
@@ -56,8 +62,13 @@ void list_assertion_failed(const char *condition) {
   write_all(opening, sizeof opening - 1);
   write_all(first, std::strlen(first));
   write_all(closing, sizeof closing - 1);
+#ifdef SENTLIST_COVERAGE
+  // _Exit skips gcov's writing at exit: in a coverage build the counts go out here, so that the
+  // paths to a failed check count as run.
+  __gcov_dump();
+#endif
   // No atexit handlers or destructors: the process is in a state its own code did not expect.
-  std::_Exit(-1);
+  std::_Exit(-1); // GCOVR_EXCL_LINE: a coverage build's counts are written before it
 }
 
 namespace {

@@ -9,12 +9,16 @@
 # with -fgnu89-inline the header must stop at its own first error, which names C11, rather than
 # leave two units that do not link. A compiler that is not installed
 # is skipped once the others are done (status 77), except in CI (CI=true): there it fails.
+# LIBRARY_NEEDS, when set, names a file the library needs linked after it: gcov's runtime, for a
+# library built for coverage.
 # usage: c_interface.sh SOURCE_DIR WORK_DIR LIBRARY C_COMPILER...
 set -euo pipefail
 source_dir=$1
 work=$2
 library=$3
 shift 3
+needs=()
+[ -z "${LIBRARY_NEEDS:-}" ] || needs=("$LIBRARY_NEEDS")
 tests="$source_dir/tests/c_interface"
 mkdir -p "$work"
 fail() { echo "FAILED: $*"; exit 1; }
@@ -48,7 +52,8 @@ for cc in "$@"; do
         fi
         "$cc" "${flags[@]}" -c "$tests/consumer.c" -o "$out/consumer.o"
         "$cc" "${flags[@]}" -c "$tests/other_unit.c" -o "$out/other_unit.o"
-        "$cc" "${objects[@]}" "$library" -Wl,-rpath,"$(dirname "$library")" -o "$out/consumer"
+        "$cc" "${objects[@]}" "$library" "${needs[@]}" -Wl,-rpath,"$(dirname "$library")" \
+          -o "$out/consumer"
         status=0
         "$out/consumer" >"$out/said" || status=$?
         diff -u "$tests/consumer.expected" "$out/said" || fail "$name: the output differs"

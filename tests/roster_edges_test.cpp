@@ -162,22 +162,27 @@ TEST(roster_edges, students_across_every_slab) {
   EXPECT_TRUE(run.output == roster_oracle::dialogue(input)) << "the dialogue differs";
 }
 
+// The size limit is the process's and holds for every file it writes: a roster built for
+// coverage writes its counts as it exits, and would die of SIGXFSZ on a file of counts larger
+// than the limit. There the limit lies above all of them, and the script is long enough to pass
+// it all the same.
 TEST(roster_edges, a_file_that_may_not_grow_ends_with_status_1_and_says_why) {
+  const std::size_t size_limit = ROSTER_COVERAGE ? std::size_t{1} << 20 : 1000;
   std::string input;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < (ROSTER_COVERAGE ? 10000 : 100); ++i) {
     input += "1 S" + std::to_string(i) + "\n";
   }
   input += "3 4\n";
   const std::string dialogue = roster_oracle::dialogue(input);
-  ASSERT_GT(dialogue.size(), 1000U);
+  ASSERT_GT(dialogue.size(), size_limit);
   FILE *written = std::tmpfile();
   FILE *errors = std::tmpfile();
   ASSERT_NE(written, nullptr);
   ASSERT_NE(errors, nullptr);
-  finished run = run_program({ROSTER_PATH}, input, [written, errors] {
+  finished run = run_program({ROSTER_PATH}, input, [written, errors, size_limit] {
     dup2(fileno(written), STDOUT_FILENO);
     dup2(fileno(errors), STDERR_FILENO);
-    rlimit limit = {1000, 1000};
+    rlimit limit = {size_limit, size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_EQ(run.status, 1);
@@ -186,9 +191,9 @@ TEST(roster_edges, a_file_that_may_not_grow_ends_with_status_1_and_says_why) {
   EXPECT_EQ(std::string(said, std::fread(said, 1, sizeof said - 1, errors)),
             "roster: cannot write to standard output: File too large\n");
   std::rewind(written);
-  std::string kept(2000, '\0');
+  std::string kept(2 * size_limit, '\0');
   kept.resize(std::fread(kept.data(), 1, kept.size(), written));
-  EXPECT_EQ(kept, dialogue.substr(0, 1000));
+  EXPECT_EQ(kept, dialogue.substr(0, size_limit));
   std::fclose(written);
   std::fclose(errors);
 }

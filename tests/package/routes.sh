@@ -656,7 +656,7 @@ presets)
   cd "$work/presets-clone"
   names() { sed -n 's/^ *"\([^"]*\)".*/\1/p' | xargs; }
   presets=$(cmake --list-presets | names)
-  [ "$presets" = "default checked debug-sanitizers ci ci-clang" ] ||
+  [ "$presets" = "default checked debug-sanitizers coverage ci ci-clang" ] ||
     fail "the presets are: $presets"
   for preset in $presets; do
     quiet env -u CXX -u CC cmake --preset "$preset"
@@ -669,6 +669,10 @@ presets)
   [ "$(cache build-sanitized CMAKE_BUILD_TYPE)" = Debug ] &&
     cache build-sanitized CMAKE_CXX_FLAGS | grep -c -- '-fsanitize=address,undefined' >/dev/null ||
     fail "debug-sanitizers: not a sanitized Debug build"
+  if [ "$(cache build-coverage CMAKE_BUILD_TYPE)" != Debug ] ||
+    ! cache build-coverage CMAKE_CXX_FLAGS | grep -c -- '--coverage' >/dev/null; then
+    fail "coverage: not a Debug build instrumented for gcov"
+  fi
   cache build-ci CMAKE_CXX_FLAGS | grep -c -- '-Werror' >/dev/null || fail "ci: warnings are not errors"
   cache build-clang CMAKE_CXX_COMPILER | grep -c 'clang++' >/dev/null || fail "ci-clang: not clang++"
   build_presets=$(cmake --build --list-presets | names)
