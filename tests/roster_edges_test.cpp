@@ -167,7 +167,7 @@ TEST(roster_edges, students_across_every_slab) {
 // than the limit. There the limit lies above all of them, and the script is long enough to pass
 // it all the same.
 TEST(roster_edges, a_file_that_may_not_grow_ends_with_status_1_and_says_why) {
-  const std::size_t size_limit = ROSTER_COVERAGE ? std::size_t{1} << 20 : 1000;
+  constexpr std::size_t size_limit = ROSTER_COVERAGE ? std::size_t{1} << 20 : 1000;
   std::string input;
   for (int i = 0; i < (ROSTER_COVERAGE ? 10000 : 100); ++i) {
     input += "1 S" + std::to_string(i) + "\n";
@@ -179,7 +179,7 @@ TEST(roster_edges, a_file_that_may_not_grow_ends_with_status_1_and_says_why) {
   FILE *errors = std::tmpfile();
   ASSERT_NE(written, nullptr);
   ASSERT_NE(errors, nullptr);
-  finished run = run_program({ROSTER_PATH}, input, [written, errors, size_limit] {
+  finished run = run_program({ROSTER_PATH}, input, [written, errors] {
     dup2(fileno(written), STDOUT_FILENO);
     dup2(fileno(errors), STDERR_FILENO);
     rlimit limit = {size_limit, size_limit};
