@@ -54,11 +54,15 @@ def figure(title, columns=1, rows=1, width=None, height=None, **options):
 def ratio_axis(ax, label, log=False):
     """Gives ax a y axis of ratios, with the line at 1.0 where a list takes its peer's time."""
     ax.axhline(1.0, color="black", linewidth=1)
+    # Bars from 1.0 would otherwise pin the axis's end to the line, leaving no margin there.
+    ax.use_sticky_edges = False
     if log:
         ax.set_yscale("log")
-        formatter = _matplotlib["ticker"].FuncFormatter(lambda y, _: f"{y:g}")
-        ax.yaxis.set_major_formatter(formatter)
-        ax.yaxis.set_minor_formatter(formatter)
+        ax.yaxis.set_major_formatter(_matplotlib["ticker"].FuncFormatter(
+            lambda y, _: f"{y:g}"))
+        # Marks at 2 and 5 in each decade, the others unlabelled, so that they do not crowd.
+        ax.yaxis.set_minor_formatter(_matplotlib["ticker"].FuncFormatter(
+            lambda y, _: f"{y:g}" if f"{y:.0e}"[0] in "25" else ""))
     if label:
         ax.set_ylabel(f"{label} (below 1: faster)")
 

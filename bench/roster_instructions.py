@@ -66,8 +66,9 @@ def report(found, inserts):
 
 
 def plot(found, inserts):
-    drawn = plots.figure(f"Counted by callgrind over whole runs of {inserts:,} inserts, a listing "
-                         "and choice 4, per student", columns=2, width=10, height=3.6)
+    drawn = plots.figure("The roster against its floor: instructions and mispredicted branches "
+                         f"per student, counted by callgrind over whole runs of {inserts:,} "
+                         "inserts, a listing and choice 4", columns=2, width=10, height=3.6)
     if drawn is None:
         return
     fig, axes = drawn
@@ -84,7 +85,7 @@ def plot(found, inserts):
         ax.set_xlabel("IDs")
         ax.set_ylabel(f"{label} per student")
         ax.set_title(label)
-    axes[0].legend(loc="lower left")
+    axes[1].legend(loc="best")
     plots.save(fig, "instructions")
 
 

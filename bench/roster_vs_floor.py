@@ -210,10 +210,10 @@ def plot(runs, programs, kinds, rounds):
             values[(kind, label)] = statistics.median(rs)
             spreads[(kind, label)] = (min(rs), max(rs))
     plots.ratio_bars(ratios, list(kinds), series, values, spreads)
-    plots.ratio_axis(ratios, "wall time / the peer's")
+    plots.ratio_axis(ratios, "time / the peer's")
     ratios.set_xlabel("IDs")
-    ratios.set_title("time over the peer's, per round")
-    ratios.legend(loc="lower left")
+    ratios.set_title("wall time over the peer's in each round; the last bar CPU time")
+    ratios.legend(loc="best")
     for program in programs:
         costs = [walk_costs(runs, program, n, k) for n, k in WALKS.items()]
         medians = [statistics.median(c) for c in costs]
@@ -224,7 +224,7 @@ def plot(runs, programs, kinds, rounds):
     walk.set_ylim(bottom=0)
     walk.set_ylabel("ns of CPU time per student walked")
     walk.set_title("the delete walk, (walk − control) / (deletes × students)")
-    walk.legend(loc="upper left")
+    walk.legend(loc="best")
     plots.save(fig, "batch")
 
 

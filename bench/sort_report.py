@@ -129,10 +129,12 @@ def plot(rows, repetitions):
                   for (k, order, m), found in rows.items() if (k, m) == (keys, n)
                   for sorter in labels if sorter in found and "std_list_sort" in found}
         plots.ratio_bars(ax, orders, [label for _, label in SORTERS], values)
-        plots.ratio_axis(ax, "time / std::list::sort's", log=True)
+        plots.ratio_axis(ax, "time / std::list::sort's" if ax in axes[::lengths] else None,
+                         log=True)
         ax.set_title(f"{keys} keys, {n:,} records")
         ax.tick_params(axis="x", labelrotation=30)
-    axes[0].legend(loc="upper left")
+    # The first panel has every sort, the second (list_sort left out) room for their legend.
+    axes[min(1, len(axes) - 1)].legend(*axes[0].get_legend_handles_labels(), loc="best")
     plots.save(fig, "sort")
 
 
@@ -148,7 +150,7 @@ def plot_paired(paired, repetitions):
               for counter, label in PAIRED if counter in paired[order]}
     plots.ratio_bars(ax, orders, [label for _, label in PAIRED], values)
     plots.ratio_axis(ax, "time / the peer's", log=True)
-    ax.legend(loc="upper right")
+    ax.legend(loc="best")
     plots.save(fig, "sort_paired")
 
 
