@@ -109,6 +109,7 @@ def plot(ns_per_record, repetitions):
 
 
 def plot_paired(paired, repetitions):
+    """The paired rounds' ratios to the C interface against the length."""
     drawn = plots.figure("Inserting and erasing in order, the lists in turn: the median of each "
                          f"round's ratio to the C interface (median of {repetitions} "
                          "repetitions)", width=7.4)

@@ -66,6 +66,7 @@ def report(found, inserts):
 
 
 def plot(found, inserts):
+    """The counts per student side by side, the roster's and the floor's, per kind of ID."""
     drawn = plots.figure("The roster against its floor: instructions and mispredicted branches "
                          f"per student, counted by callgrind over whole runs of {inserts:,} "
                          "inserts, a listing and choice 4", columns=2, width=10, height=3.6)

@@ -139,6 +139,7 @@ def plot(rows, repetitions):
 
 
 def plot_paired(paired, repetitions):
+    """The paired rounds' ratios per order, each against its peer."""
     drawn = plots.figure("Sorting 100,000 int keys, the four fast sorts in turn: the median of "
                          f"each round's ratio to the peer (median of {repetitions} repetitions)",
                          width=7.4)
