@@ -6,7 +6,9 @@ the instructions per student (bench/roster_instructions.py), with the facts of t
 as the run starts and ends (lscpu's model and cache sizes, the core count, the
 cores the run is pinned to, the load average). Prints them as Markdown; with --write, puts each
 in the documents in place of the block between its markers, <!-- figures.py: NAME --> and
-<!-- /figures.py: NAME -->, and fails if a marker is missing.
+<!-- /figures.py: NAME -->, and fails if a marker is missing, and draws the batch runs, the walks
+and the instructions in bench/plots/batch.svg, walk.svg and instructions.svg (where matplotlib
+is installed).
 
 usage: bench/figures.py [BUILD_DIR] [--profiling-build DIR] [--core K] [--rounds N] [--repetitions N] [--mixed] [--write]
 """
@@ -14,20 +16,19 @@ import argparse
 import datetime
 import json
 import os
-import re
 import shlex
 import statistics
 import subprocess
 import sys
 import tempfile
 
-from roster_instructions import report as instruction_table
+import roster_instructions
+import roster_vs_floor
+import walk_report
 from roster_memory import bytes_per_student
 from roster_vs_floor import INSERTS, inserts_name, measure, tables
-from runs import id_kinds, id_limit, paragraph
-from walk_report import report as walk_tables
+from runs import BENCH_README, SOURCE, commit, id_kinds, id_limit, paragraph, pinning, write_blocks
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STUDENTS_FOR_MEMORY = 2_000_000
 
 
@@ -57,24 +58,13 @@ def shared(load_before, load_after):
     return max(load_before, load_after) >= 1.5
 
 
-def commit():
-    head = subprocess.check_output(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
-                                   text=True).strip()
-    changed = subprocess.check_output(["git", "-C", SOURCE, "status", "--porcelain",
-                                       "--untracked-files=no"], text=True).strip()
-    return head + (" with uncommitted changes" if changed else "")
-
-
 def load():
     return os.getloadavg()[0]
 
 
 def facts(command, started, measured_commit, load_before, load_after):
-    cores = sorted(os.sched_getaffinity(0))
-    pinned = (f"pinned to core {cores[0]}" if len(cores) == 1 else
-              f"not pinned (on {len(cores)} cores)")
     return (paragraph(f"Measured {started:%Y-%m-%d %H:%M} UTC at commit {measured_commit}, "
-                      f"{pinned}, by")
+                      f"{pinning()}, by")
             + f"\n\n    {command}\n\n"
             + paragraph(f"on {machine()}. {load_note(load_before, load_after)}"))
 
@@ -113,19 +103,6 @@ def summary(runs, kinds, limit, rounds, per_student, command, started, load_befo
         + f"; by `{command}`; the machine and the details in [bench/README.md](bench/README.md)).")
 
 
-def filled(path, blocks):
-    """The text of path with each named block in place of what its markers hold."""
-    with open(path) as f:
-        text = f.read()
-    for name, block in blocks.items():
-        pattern = re.compile(rf"(<!-- figures\.py: {name} -->\n).*?(<!-- /figures\.py: {name} -->)",
-                             re.DOTALL)
-        if not pattern.search(text):
-            sys.exit(f"{path}: no block of figures named {name}")
-        text = pattern.sub(lambda m: f"{m.group(1)}\n{block}\n\n{m.group(2)}", text)
-    return text
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
@@ -160,31 +137,31 @@ def main():
     runs, sizes = measure(programs, kinds, args.rounds, args.mixed)
     with tempfile.TemporaryDirectory(prefix="roster-memory-") as work:
         per_student, _, _ = bytes_per_student(roster, STUDENTS_FOR_MEMORY, work)
-    walk = walk_tables(args.build, args.repetitions)
+    walk = walk_report.measure(args.build, args.repetitions)
 
     load_after = load()
     machine_block = facts(command, started, measured_commit, load_before, load_after)
     # Counts of instructions do not depend on the core, so their runs take the cores at once.
     os.sched_setaffinity(0, everywhere)
+    instructions = roster_instructions.count(args.profiling_build, INSERTS)
     blocks = {
         "machine": machine_block,
         "batch": tables(runs, sizes, programs, kinds, args.rounds),
         "memory": paragraph(f"**{per_student:.1f} bytes** per student: "
                             f"{memory_definition()}."),
-        "walk": walk,
-        "instructions": instruction_table(args.profiling_build, INSERTS),
+        "walk": walk_report.report(walk),
+        "instructions": roster_instructions.report(instructions, INSERTS),
     }
     summary_block = summary(runs, kinds, limit, args.rounds, per_student, command, started,
                             load_before, load_after)
     for block in [*blocks.values(), summary_block]:
         print(block, end="\n\n")
     if args.write:
-        documents = {os.path.join(SOURCE, "bench", "README.md"): blocks,
-                     os.path.join(SOURCE, "README.md"): {"summary": summary_block}}
-        texts = {path: filled(path, named) for path, named in documents.items()}
-        for path, text in texts.items():
-            with open(path, "w") as f:
-                f.write(text)
+        write_blocks({BENCH_README: blocks,
+                      os.path.join(SOURCE, "README.md"): {"summary": summary_block}})
+        roster_vs_floor.plot(runs, programs, kinds, args.rounds)
+        walk_report.plot(walk, args.repetitions)
+        roster_instructions.plot(instructions, INSERTS)
 
 if __name__ == "__main__":
     main()

@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+import plots
 from runs import id_kinds, id_limit, inserts_script
 
 PROGRAMS = {"roster": "roster", "floor": os.path.join("bench", "roster_floor")}
@@ -35,8 +36,9 @@ def counts(program, script, work):
     return found["Ir"], found["Bcm"]
 
 
-def report(build, inserts):
-    """The Markdown table of the counts per student, each program and script run at once."""
+def count(build, inserts):
+    """The instructions and mispredicted conditional branches by (kind of ID, program), each
+    program and script run at once."""
     with tempfile.TemporaryDirectory(prefix="roster-instructions-") as work:
         scripts = {}
         kinds = id_kinds(id_limit(build))
@@ -48,15 +50,44 @@ def report(build, inserts):
             found = dict(zip(cases, pool.map(
                 lambda case: counts(os.path.join(build, PROGRAMS[case[1]]), scripts[case[0]], work),
                 cases)))
+    return found
+
+
+def report(found, inserts):
+    """The Markdown table of the counts per student."""
     lines = [f"Counted by callgrind over whole runs of {inserts:,} inserts, a listing and choice "
              "4, per student:", "",
              "| IDs | program | instructions | mispredicted conditional branches |",
              "|---|---|---:|---:|"]
-    for kind, name in cases:
-        instructions, mispredicted = found[(kind, name)]
+    for (kind, name), (instructions, mispredicted) in found.items():
         lines.append(f"| {kind} | {name} | {instructions / inserts:.0f} | "
                      f"{mispredicted / inserts:.2f} |")
     return "\n".join(lines)
+
+
+def plot(found, inserts):
+    """The counts per student side by side, the roster's and the floor's, per kind of ID."""
+    drawn = plots.figure("The roster against its floor: instructions and mispredicted branches "
+                         f"per student, counted by callgrind over whole runs of {inserts:,} "
+                         "inserts, a listing and choice 4", columns=2, width=10, height=3.6)
+    if drawn is None:
+        return
+    fig, axes = drawn
+    kinds = list(dict.fromkeys(kind for kind, _ in found))
+    width = 0.8 / len(PROGRAMS)
+    for which, (ax, label) in enumerate(zip(axes, ["instructions",
+                                                   "mispredicted conditional branches"])):
+        for index, name in enumerate(PROGRAMS):
+            ax.bar([place + (index - (len(PROGRAMS) - 1) / 2) * width
+                    for place in range(len(kinds))],
+                   [found[(kind, name)][which] / inserts for kind in kinds], width, label=name)
+        ax.set_xticks(range(len(kinds)), kinds)
+        ax.grid(axis="x", visible=False)
+        ax.set_xlabel("IDs")
+        ax.set_ylabel(f"{label} per student")
+        ax.set_title(label)
+    axes[1].legend(loc="best")
+    plots.save(fig, "instructions")
 
 
 def main():
@@ -64,7 +95,7 @@ def main():
     parser.add_argument("build", nargs="?", default="build-prof")
     parser.add_argument("--inserts", type=int, default=1_000_000)
     args = parser.parse_args()
-    print(report(args.build, args.inserts))
+    print(report(count(args.build, args.inserts), args.inserts))
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 
+import plots
 from runs import id_kinds, id_limit, inserts_script, paragraph, timed
 
 INSERTS = 1_000_000
@@ -105,6 +106,31 @@ def floor_takes_the_rosters_pages(runs, kinds):
                      f"roster {roster:,.0f}: its slabs are not the roster's")
 
 
+def wall_ratios(runs, a, b, name):
+    """Each round's wall time of program a over program b's on script name."""
+    return [x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)])]
+
+
+def cpu_ratios(runs, a, b, name):
+    return [(x.user + x.system) / (y.user + y.system)
+            for x, y in zip(runs[(a, name)], runs[(b, name)])]
+
+
+def pairs_of(programs):
+    """The programs compared, each as (program, peer)."""
+    pairs = [("roster", "floor"), ("roster", "cat"), ("floor", "cat")]
+    if "before" in programs:
+        pairs.append(("before", "roster"))
+    return pairs
+
+
+def walk_costs(runs, program, n, k):
+    """Each round's ns of CPU time per student walked by program, with n students and k
+    deletes."""
+    return [((w.user + w.system) - (c.user + c.system)) / (k * n) * 1e9 for w, c in
+            zip(runs[(program, f"walk-{n}")], runs[(program, f"control-{n}")])]
+
+
 def spread(values, digits):
     return (f"{statistics.median(values):.{digits}f} "
             f"({min(values):.{digits}f}–{max(values):.{digits}f})")
@@ -113,16 +139,7 @@ def spread(values, digits):
 def tables(runs, sizes, programs, kinds, rounds):
     """The Markdown tables of the runs: ratios of wall times per round, each program's medians,
     the walk's cost per student and, if it ran, the mixed script."""
-    def wall_ratios(a, b, name):
-        return [x.wall / y.wall for x, y in zip(runs[(a, name)], runs[(b, name)])]
-
-    def cpu_ratios(a, b, name):
-        return [(x.user + x.system) / (y.user + y.system)
-                for x, y in zip(runs[(a, name)], runs[(b, name)])]
-
-    pairs = [("roster", "floor"), ("roster", "cat"), ("floor", "cat")]
-    if "before" in programs:
-        pairs.append(("before", "roster"))
+    pairs = pairs_of(programs)
     lines = [paragraph(f"{INSERTS:,} inserts, a listing and choice 4, each program reading the "
                        "script from a file and writing into a fresh one, and cat copying the "
                        "script and the roster's output, both read from files, into a fresh one "
@@ -137,9 +154,10 @@ def tables(runs, sizes, programs, kinds, rounds):
         name = inserts_name(kind)
         size_in, size_out = sizes[name]
         lines.append(f"| {kind} | {size_in / 1e6:.1f}, {size_out / 1e6:.1f} | "
-                     + " | ".join(f"**{spread(wall_ratios(a, b, name), 3)}**" if a == "roster"
-                                  else spread(wall_ratios(a, b, name), 3) for a, b in pairs)
-                     + f" | {spread(cpu_ratios('roster', 'floor', name), 3)} |")
+                     + " | ".join(f"**{spread(wall_ratios(runs, a, b, name), 3)}**"
+                                  if a == "roster" else spread(wall_ratios(runs, a, b, name), 3)
+                                  for a, b in pairs)
+                     + f" | {spread(cpu_ratios(runs, 'roster', 'floor', name), 3)} |")
     lines += ["", "Medians of the same runs:", "",
               "| IDs | program | wall ms | user ms | system ms | minor page faults |",
               "|---|---|---:|---:|---:|---:|"]
@@ -158,23 +176,56 @@ def tables(runs, sizes, programs, kinds, rounds):
               "| students | deletes | " + " | ".join(programs) + " |",
               "|---:|---:|" + "---:|" * len(programs)]
     for n, k in WALKS.items():
-        cells = []
-        for program in programs:
-            per = [((w.user + w.system) - (c.user + c.system)) / (k * n) * 1e9 for w, c in
-                   zip(runs[(program, f"walk-{n}")], runs[(program, f"control-{n}")])]
-            cells.append(spread(per, 2))
+        cells = [spread(walk_costs(runs, program, n, k), 2) for program in programs]
         lines.append(f"| {n:,} | {k:,} | " + " | ".join(cells) + " |")
     if ("roster", "mixed") in runs:
         walls = ", ".join(
             f"{program} {statistics.median(r.wall for r in runs[(program, 'mixed')]):.1f} s"
             for program in programs)
-        before = (f", before / roster {spread(wall_ratios('before', 'roster', 'mixed'), 2)}"
+        before = (f", before / roster {spread(wall_ratios(runs, 'before', 'roster', 'mixed'), 2)}"
                   if "before" in programs else "")
         lines += ["", paragraph("The mixed script (200,000 inserts, 50,000 deletes of random "
                                 f"inserted IDs, a listing), median wall times: {walls}; roster / "
-                                f"floor {spread(wall_ratios('roster', 'floor', 'mixed'), 2)}"
+                                f"floor {spread(wall_ratios(runs, 'roster', 'floor', 'mixed'), 2)}"
                                 f"{before}.")]
     return "\n".join(lines)
+
+
+def plot(runs, programs, kinds, rounds):
+    """The ratios of wall times per kind of ID, and the delete walk's cost per student against
+    the students walked, each with the rounds' least and greatest."""
+    drawn = plots.figure(f"The roster against its floor and cat: {INSERTS:,} inserts, a listing "
+                         f"and choice 4, and the delete walk (medians of {rounds} rounds, "
+                         "min–max)", columns=2, width=10, height=4.2)
+    if drawn is None:
+        return
+    fig, (ratios, walk) = drawn
+    series = [f"{a} / {b}" for a, b in pairs_of(programs)] + ["roster / floor, CPU time"]
+    values, spreads = {}, {}
+    for kind in kinds:
+        name = inserts_name(kind)
+        found = [wall_ratios(runs, a, b, name) for a, b in pairs_of(programs)]
+        found.append(cpu_ratios(runs, "roster", "floor", name))
+        for label, rs in zip(series, found):
+            values[(kind, label)] = statistics.median(rs)
+            spreads[(kind, label)] = (min(rs), max(rs))
+    plots.ratio_bars(ratios, list(kinds), series, values, spreads)
+    plots.ratio_axis(ratios, "time / the peer's")
+    ratios.set_xlabel("IDs")
+    ratios.set_title("wall time over the peer's in each round; the last bar CPU time")
+    ratios.legend(loc="best")
+    for program in programs:
+        costs = [walk_costs(runs, program, n, k) for n, k in WALKS.items()]
+        medians = [statistics.median(c) for c in costs]
+        walk.errorbar(list(WALKS), medians, yerr=[[m - min(c) for m, c in zip(medians, costs)],
+                                                  [max(c) - m for m, c in zip(medians, costs)]],
+                      marker="o", capsize=2, label=program)
+    plots.size_axis(walk, list(WALKS), "students walked")
+    walk.set_ylim(bottom=0)
+    walk.set_ylabel("ns of CPU time per student walked")
+    walk.set_title("the delete walk, (walk − control) / (deletes × students)")
+    walk.legend(loc="best")
+    plots.save(fig, "batch")
 
 
 def main():

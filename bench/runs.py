@@ -1,15 +1,21 @@
 """What the benchmark scripts share: running a Google Benchmark binary for the medians of its
-interleaved repetitions, the roster's batch scripts, and timing a whole program from one file
-into another."""
+interleaved repetitions, the roster's batch scripts, timing a whole program from one file into
+another, and the facts of a run and its blocks of figures in the documents."""
 import collections
+import datetime
 import json
 import os
 import random
+import re
+import shlex
 import string
 import subprocess
 import sys
 import textwrap
 import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BENCH_README = os.path.join(SOURCE, "bench", "README.md")
 
 
 def benchmark_medians(binary, repetitions, benchmark_filter=None):
@@ -84,3 +90,61 @@ def timed(argv, stdin_path, stdout_path):
     if child.returncode != 0:
         sys.exit(f"{argv[0]} ended with status {child.returncode}")
     return Run(elapsed, usage.ru_utime, usage.ru_stime, usage.ru_minflt)
+
+
+def commit():
+    """The commit the source is at, and whether it has uncommitted changes."""
+    head = subprocess.check_output(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
+                                   text=True).strip()
+    changed = subprocess.check_output(["git", "-C", SOURCE, "status", "--porcelain",
+                                       "--untracked-files=no"], text=True).strip()
+    return head + (" with uncommitted changes" if changed else "")
+
+
+def pinning():
+    cores = sorted(os.sched_getaffinity(0))
+    return (f"pinned to core {cores[0]}" if len(cores) == 1 else
+            f"not pinned (on {len(cores)} cores)")
+
+
+Start = collections.namedtuple("Start", "time commit load")
+
+
+def start():
+    """What the facts of a run take from its start: the time, the commit and the load average."""
+    return Start(datetime.datetime.now(datetime.timezone.utc), commit(), os.getloadavg()[0])
+
+
+def run_facts(begun, script):
+    """A paragraph on a run of script begun at begun and ending now: when, at which commit, on
+    which cores and under what load it ran, and the command that ran it."""
+    ended = datetime.datetime.now(datetime.timezone.utc)
+    command = shlex.join(["python3", script, *sys.argv[1:]])
+    return (paragraph(f"Measured {begun.time:%Y-%m-%d}, {begun.time:%H:%M} to {ended:%H:%M} UTC, "
+                      f"at commit {begun.commit}, {pinning()}, load average (1 minute) "
+                      f"{begun.load:.1f} as the run began and {os.getloadavg()[0]:.1f} as it "
+                      "ended, by")
+            + f"\n\n    {command}")
+
+
+def filled(path, blocks, script="figures.py"):
+    """The text of path with each named block in place of what its markers hold,
+    <!-- script: NAME --> and <!-- /script: NAME -->; ends the script if a marker is missing."""
+    with open(path) as f:
+        text = f.read()
+    for name, block in blocks.items():
+        pattern = re.compile(rf"(<!-- {re.escape(script)}: {name} -->\n).*?"
+                             rf"(<!-- /{re.escape(script)}: {name} -->)", re.DOTALL)
+        if not pattern.search(text):
+            sys.exit(f"{path}: no block of figures named {name}")
+        text = pattern.sub(lambda m: f"{m.group(1)}\n{block}\n\n{m.group(2)}", text)
+    return text
+
+
+def write_blocks(documents, script="figures.py"):
+    """Puts into each document of documents, a path -> {name: block} dict, its blocks (filled),
+    writing none unless every marker is found."""
+    texts = {path: filled(path, blocks, script) for path, blocks in documents.items()}
+    for path, text in texts.items():
+        with open(path, "w") as f:
+            f.write(text)
