@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -50,12 +51,6 @@ struct answer {
   scanner::read_result read;
 };
 
-// A fixed text the dialogue writes.
-struct text {
-  const char *bytes;
-  std::size_t length;
-};
-
 // Reads a token with read (a number or a word) and says what it was. A token the scanner
 // refuses is answered with refusal, and the step goes back to the menu; at the end of the
 // input or after a failure the dialogue ends. Once nobody sees the output, nothing more is
@@ -63,7 +58,7 @@ struct text {
 // inlined, as are read_number and ask_id: the answer then stays in registers instead of being
 // copied through memory for every token of a script.
 template <typename Read>
-[[gnu::always_inline]] inline answer read_answer(console &io, Read read, text refusal) {
+[[gnu::always_inline]] inline answer read_answer(console &io, Read read, std::string_view refusal) {
   if (!io.answered()) {
     return {false, outcome::failure, {scanner::found::failed}};
   }
@@ -73,7 +68,7 @@ template <typename Read>
     return {true, outcome::go_on, read_now};
   }
   if (read_now.what == scanner::found::malformed) {
-    io.out.write_bytes(refusal.bytes, refusal.length);
+    io.out.write_bytes(refusal.data(), refusal.size());
     return {false, outcome::go_on, read_now};
   }
   return {false, read_now.what == scanner::found::end ? outcome::end_of_input : outcome::failure,
@@ -81,9 +76,8 @@ template <typename Read>
 }
 
 [[gnu::always_inline]] inline answer read_number(console &io) {
-  static constexpr char not_a_number[] = "Please enter a number.\n";
-  return read_answer(io, [](scanner &from) { return from.read_number(); },
-                     {not_a_number, sizeof not_a_number - 1});
+  return read_answer(
+      io, [](scanner &from) { return from.read_number(); }, "Please enter a number.\n");
 }
 
 // The refusal of an ID longer than the limit, "ID too long: at most N bytes", with N the limit.
@@ -115,8 +109,9 @@ template <std::size_t size>
                                             char (&id)[id_size]) {
   io.out.write_text(prompt);
   std::memset(id, 0, id_size);
-  answer given = read_answer(io, [&id](scanner &from) { return from.read_word(id, id_size); },
-                             {too_long.bytes, too_long.length});
+  answer given = read_answer(
+      io, [&id](scanner &from) { return from.read_word(id, id_size); },
+      std::string_view(too_long.bytes, too_long.length));
   if (given.to_act_on) {
     io.out.write_text("You entered: ");
     io.out.write_user_text_held<id_size>(id, given.read.length);
