@@ -321,6 +321,14 @@ deb)
     grep -q -E '100% tests passed, 0 tests failed out of [1-9]' "$debs/build-debs.log" ||
     fail "dh_auto_test ran no test: $debs/build-debs.log"
   check_debs "$debs" "$native"
+  # No file of theirs is one that a package this machine has installed holds (manpages-dev's
+  # list(3), say), which would stop dpkg from installing them beside it.
+  files=$(for deb in "$debs"/*.deb; do dpkg-deb --fsys-tarfile "$deb" | tar -t; done |
+    sed -n 's|^\./\(.*[^/]\)$|/\1|p' | sort -u)
+  # dpkg-query -S fails for the files no package holds, which is the pass.
+  taken=$(xargs -r dpkg-query -S <<<"$files" 2>/dev/null |
+    grep -v -E "^($(printf '%s|' "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}" | sed 's/|$//'))(:[a-z0-9]+)?: " || true)
+  [ -z "$taken" ] || fail "the packages hold files that installed packages hold: $taken"
   build_debs "$work/debs-source" -S
   lintian_clean "$work/debs-source/sentlist_${deb_version}.dsc"
   deb() { deb_file "$debs" "$1" "$native"; }
@@ -417,6 +425,47 @@ deb)
   left=$(find "$root" -path "$root/var" -prune -o -type f -print)
   [ -z "$left" ] || fail "purging left: $left"
   echo "$route: $(cd "$debs" && echo *.deb) lintian-clean, installed together, used, removed and purged"
+  ;;
+deb-autopkgtest)
+  # debian/tests/control's tests as autopkgtest runs them, from the source tree, on a system with
+  # the deb route's packages installed: this one, seen through overlays in a mount namespace of
+  # the route's own, which dpkg installs into and which ends with the route. Each test's other
+  # Depends must be installed already.
+  [ "$(id -u)" -eq 0 ] || skip_or_fail "installing packages into the system's overlay takes root"
+  command -v unshare >/dev/null || skip_or_fail "there is no unshare (util-linux)"
+  control=$source/debian/tests/control
+  tests=$(sed -n 's/^Tests: //p' "$control" | xargs)
+  [ -n "$tests" ] || fail "debian/tests/control names no test"
+  needed=$(sed -n 's/^Depends: //p' "$control" | tr ',' '\n' | sed -E 's/^ *([^ ]+).*/\1/' |
+    grep -v -x -E "$(printf '%s|' "${arch_packages[@]}" "${all_packages[@]}" | sed 's/|$//')" | sort -u)
+  for package in $needed; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -c 'install ok installed' >/dev/null ||
+      skip_or_fail "the tests' dependency $package is not installed"
+  done
+  overlay=$work/autopkgtest-overlay
+  rm -rf "$overlay"
+  for folder in usr etc var; do mkdir -p "$overlay/$folder/upper" "$overlay/$folder/work"; done
+  mkdir -p "$overlay/tmp"
+  # shellcheck disable=SC2016 # expanded by the namespace's shell
+  quiet unshare --mount --propagation private bash -euc '
+    overlay=$1 source=$2
+    shift 2
+    for folder in usr etc var; do
+      mount -t overlay overlay -o "lowerdir=/$folder,upperdir=$overlay/$folder/upper,workdir=$overlay/$folder/work" "/$folder"
+    done
+    dpkg -i "$@"
+    cd "$source"
+    for test in $(sed -n "s/^Tests: //p" debian/tests/control); do
+      echo "autopkgtest $test:"
+      AUTOPKGTEST_TMP=$overlay/tmp/$test
+      mkdir -p "$AUTOPKGTEST_TMP"
+      AUTOPKGTEST_TMP=$AUTOPKGTEST_TMP "debian/tests/$test"
+    done' routes "$overlay" "$source" "$(deb_file "$debs" "libsentlist$major" "$native")" \
+    "$(deb_file "$debs" libsentlist-dev "$native")"
+  [ ! -e /usr/include/sentlist/list/list.hpp ] || [ -n "$(dpkg-query -W libsentlist-dev 2>/dev/null)" ] ||
+    fail "the packages were installed into this system, not its overlay"
+  tail -n 1 "$work/$route.log"
+  echo "$route: $tests passed against the installed libsentlist$major and libsentlist-dev"
   ;;
 deb-reproducible)
   # The packages built again from a tarball of the same sources (git archive: no .git), in
