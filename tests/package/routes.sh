@@ -533,14 +533,14 @@ deb-upgrade)
   }
   in_apt update
   in_apt full-upgrade
-  for package in "${arch_packages[@]}" sentlist-dev; do
-    [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
-      fail "after apt's full-upgrade, $package is: $(installed "$package")"
-  done
   left=$(grep '^sentlist-dev ' "$source/tests/package/sentlist-1.1.0.files" | while read -r _ file; do
     if grep -q -x -F "sentlist-dev 1.1.0 stand-in" "$root/$file" 2>/dev/null; then echo "$file"; fi
   done)
   [ -z "$left" ] || fail "after apt's full-upgrade, 1.1.0's sentlist-dev left: $left"
+  for package in "${arch_packages[@]}" sentlist-dev; do
+    [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
+      fail "after apt's full-upgrade, $package is: $(installed "$package")"
+  done
   for header in list.hpp sentlist.hpp; do
     cmp -s "$root/usr/include/sentlist/list/$header" "$source/list/$header" ||
       fail "after the upgrade, $header is not the new one"
