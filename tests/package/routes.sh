@@ -414,7 +414,9 @@ deb)
   # man, reading the root's manual folder as the system's: the page of a C function.
   page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 list_splice 2>&1) ||
     fail "man 3 list_splice: $page"
-  grep -q '^ *list_splice\b' <<<"$page" || fail "man 3 list_splice shows no list_splice: $page"
+  # Its text, without the header and footer lines, which name the page whatever it holds.
+  sed -e '1d' -e '$d' <<<"$page" | grep -c '\blist_splice\b' >/dev/null ||
+    fail "man 3 list_splice says nothing of list_splice: $page"
   in_root -r "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"
   [ ! -e "$root/usr/bin/roster" ] && [ ! -e "$root/usr/include/sentlist" ] ||
     fail "removing the packages left their files"
