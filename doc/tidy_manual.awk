@@ -1,8 +1,9 @@
-# Tidies a manual page Doxygen wrote, so that groff, man and mandoc -Tlint read it without a
-# word: the date an ISO one (-v date=YYYY-MM-DD), the constant-width font \fC (groff's, not
-# mandoc's) bold, no paragraph macro that does nothing (after a heading, before another or at an
-# end), no space at a line's end, text lines filled to 80 columns, and a class template's heading,
-# which Doxygen breaks over three lines, on one.
+# Tidies a manual page Doxygen wrote, so that groff, man, mandoc -Tlint and lexgrog read it
+# without a word: the date an ISO one (-v date=YYYY-MM-DD), the constant-width font \fC (groff's,
+# not mandoc's) bold, a class template named in NAME without its parameters, no paragraph macro
+# that does nothing (after a heading, before another or at an end), no space at a line's end,
+# text lines filled to 80 columns, and a class template's heading, which Doxygen breaks over
+# three lines, on one.
 # usage: awk -v date=YYYY-MM-DD -f tidy_manual.awk PAGE > TIDIED
 function strength(line) {
   if (line == ".PP") return 3
@@ -58,6 +59,7 @@ nofill {
   next
 }
 /^\.(SH|SS) / {
+  in_name = ($0 == ".SH NAME")
   pending = ""
   line = $0
   # A heading whose quoted argument is not closed on its line: Doxygen's class template heading,
@@ -106,6 +108,12 @@ strength($0) > 0 {
   print
   after_heading = 0
   next
+}
+in_name {
+  # The whatis entry, "NAME \- summary": a class template named without its parameters, whose
+  # commas would read as a list of names.
+  sub(/ *<[^>]*> \\-/, " \\-")
+  in_name = 0
 }
 {
   put_pending()

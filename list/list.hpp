@@ -31,7 +31,7 @@
 #define SENTLIST_LIST_LIST_HPP
 #endif
 
-/// @defgroup list The C interface
+/// @defgroup list The C interface of sentlist, an intrusive doubly linked list with two sentinels
 /// @copydoc list.hpp
 ///
 /// The header is C and C++ alike, and the functions have C linkage: their symbols are their
