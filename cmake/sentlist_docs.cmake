@@ -29,8 +29,9 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
        OUTPUT_VARIABLE sentlist_docs_sources)
   add_custom_command(
     OUTPUT ${sentlist_docs_dir}/made
-    COMMAND ${CMAKE_COMMAND} -D DOXYGEN=${DOXYGEN_EXECUTABLE} -D GZIP=${SENTLIST_GZIP} -D AWK=${SENTLIST_AWK}
-            -D DOXYFILE=${PROJECT_BINARY_DIR}/Doxyfile -D OUT=${sentlist_docs_dir}
+    COMMAND ${CMAKE_COMMAND} -D DOXYGEN=${DOXYGEN_EXECUTABLE} -D GZIP=${SENTLIST_GZIP}
+            -D AWK=${SENTLIST_AWK} -D DOXYFILE=${PROJECT_BINARY_DIR}/Doxyfile
+            -D OUT=${sentlist_docs_dir}
             -D CHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -D VERSION=${PROJECT_VERSION}
             -D TIDY=${PROJECT_SOURCE_DIR}/doc/tidy_manual.awk
             -P ${CMAKE_CURRENT_LIST_FILE}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The reference's manual pages, as the build made them and as the dev component installs them:
 # man (at the 80 columns lintian reads at), groff and mandoc -Tlint read every page without a
-# word, and lexgrog its whatis entry; every function the library exports (nm of the built library) has its page, which shows
-# that function's entry of list(3); and after cmake --install --component dev into a scratch
+# word, and lexgrog its whatis entry; every function the library exports (nm of the built
+# library) has its page, which shows that function's entry of list(3), an entry of its own;
+# and after cmake --install --component dev into a scratch
 # prefix, man 3 list_splice with that prefix's manual folder shows list_splice's entry, and the
 # HTML is there.
 # mandoc's one message let through: "lower case character in document title", a style note of
@@ -33,8 +34,8 @@ for page in "$pages"/*.3.gz; do
   [ -z "$said" ] || fail "man --warnings warns about $page:"$'\n'"$said"
   said=$(zcat "$page" | groff -ww -man -z 2>&1)
   [ -z "$said" ] || fail "groff -ww warns about $page:"$'\n'"$said"
-  said=$(zcat "$page" | mandoc -Tlint 2>&1 | grep -v 'STYLE: lower case character in document title' ||
-    true)
+  said=$(zcat "$page" | mandoc -Tlint 2>&1 |
+    grep -v 'STYLE: lower case character in document title' || true)
   [ -z "$said" ] || fail "mandoc -Tlint finds in $page:"$'\n'"$said"
   # Its whatis entry, as mandb and lintian read it.
   lexgrog "$page" >/dev/null || fail "lexgrog cannot read the NAME of $page: $(lexgrog "$page")"
@@ -43,8 +44,8 @@ done
 
 # The exported functions: the library's defined global symbols with C names (C++ ones, which
 # the library does not export, are mangled: _Z...).
-functions=$(nm -g --defined-only "$library" | awk 'NF == 3 && $2 ~ /^[TW]$/ && $3 !~ /^_Z/ { print $3 }' |
-  sort -u)
+functions=$(nm -g --defined-only "$library" |
+  awk 'NF == 3 && $2 ~ /^[TW]$/ && $3 !~ /^_Z/ { print $3 }' | sort -u)
 [ -n "$functions" ] || fail "nm finds no function in $library"
 for function in $functions; do
   [ -e "$pages/$function.3.gz" ] || fail "$function, which $library exports, has no page in $pages"
@@ -65,7 +66,8 @@ entries=$(man -l "$pages/list.3.gz" 2>/dev/null |
 [ -n "$entries" ] || fail "list(3) has no Function Documentation"
 shared=$(cut -f1 <<<"$entries" | sort | uniq -d)
 if [ -n "$shared" ]; then
-  fail "list(3) gives these functions one text (a comment missing?):"$'\n'"$(grep -F -- "$shared" <<<"$entries" | cut -f2)"
+  fail "list(3) gives these functions one text (a comment missing?):"$'\n'"$(grep -F -- \
+    "$shared" <<<"$entries" | cut -f2)"
 fi
 
 prefix=$(mktemp -d)
@@ -74,7 +76,8 @@ cmake --install "$build" --component dev --prefix "$prefix" >/dev/null ||
   fail "cmake --install --component dev failed"
 shown=$(man -M "$prefix/$mandir" 3 list_splice 2>&1) ||
   fail "man -M $prefix/$mandir 3 list_splice: $shown"
-grep -q 'void list_splice (list_elem \* before, list_elem \* first, list_elem \* last)' <<<"$shown" ||
+entry='void list_splice (list_elem \* before, list_elem \* first, list_elem \* last)'
+grep -q "$entry" <<<"$shown" ||
   fail "man 3 list_splice, installed, does not show list_splice's entry:"$'\n'"$shown"
 [ -f "$prefix/$docdir/html/index.html" ] || fail "the HTML is not installed in $docdir/html"
 echo "reference: $count pages read by man, groff and mandoc without a word;" \
