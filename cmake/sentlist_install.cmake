@@ -51,6 +51,14 @@ install(FILES ${PROJECT_BINARY_DIR}/sentlistConfig.cmake
         DESTINATION ${sentlist_package_dir} COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/pkgconfig-$<CONFIG>/sentlist.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+# The reference (cmake/sentlist_docs.cmake): the manual pages where man finds them, the HTML
+# in the package's documentation folder.
+if(SENTLIST_DOCS)
+  install(DIRECTORY ${sentlist_docs_dir}/man/man3/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+          COMPONENT dev)
+  install(DIRECTORY ${sentlist_docs_dir}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html
+          COMPONENT dev)
+endif()
 
 # The debugger's printers (list/sentlist_gdb.py, when the source tree has them), where gdb
 # auto-loads them for the shared library: <datadir>/gdb/auto-load/<the library's full path>,

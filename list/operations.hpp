@@ -1,6 +1,7 @@
-// The C++ layer's algorithms on C lists, written once for view and list_of (container.hpp), as
-// a library keeps its containers' algorithms apart from their declarations. Part of the C++
-// layer; include <sentlist/list/sentlist.hpp>.
+/// @file
+/// The C++ layer's algorithms on C lists, written once for view and list_of (container.hpp), as
+/// a library keeps its containers' algorithms apart from their declarations. Part of the C++
+/// layer; include <sentlist/list/sentlist.hpp>.
 #ifndef SENTLIST_LIST_OPERATIONS_HPP
 #define SENTLIST_LIST_OPERATIONS_HPP
 
@@ -22,6 +23,7 @@
 
 namespace sentlist {
 
+/// @cond
 namespace detail {
 
 // The ordering and equivalence a record declares, for the operations that default to them.
@@ -391,6 +393,7 @@ struct operations {
 };
 
 } // namespace detail
+/// @endcond
 
 } // namespace sentlist
 
