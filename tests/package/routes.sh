@@ -364,7 +364,7 @@ deb)
   for file in libsentlist.a libsentlist.so pkgconfig/sentlist.pc cmake/sentlist/sentlistConfig.cmake; do
     grep -q " \./usr/lib/$libdir/$file\( ->.*\)\?$" <<<"$contents" || fail "libsentlist-dev lacks $file"
   done
-  grep -q ' \./usr/share/man/man3/list_splice\.3\.gz$' <<<"$contents" ||
+  grep -q ' \./usr/share/man/man3/list_splice\.3\.gz\( ->.*\)\?$' <<<"$contents" ||
     fail "libsentlist-dev holds no list_splice(3)"
   dpkg-deb -c "$(deb sentlist-doc)" | grep -c ' \./usr/share/doc/sentlist-doc/html/index\.html$' >/dev/null ||
     fail "sentlist-doc holds no usr/share/doc/sentlist-doc/html/index.html"
