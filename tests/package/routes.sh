@@ -372,7 +372,8 @@ deb)
   dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -q "libsentlist$major (>= [0-9]" ||
     fail "sentlist-roster does not depend on libsentlist$major"
   # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified;
-  # stripped of the compiler's notes, with the debugging symbols in the -dbgsym packages.
+  # no run path; stripped of the compiler's notes, with the debugging symbols in the -dbgsym
+  # packages.
   roster=$(package_tree "$debs" sentlist-roster)/usr/bin/roster
   shared_object=$(package_tree "$debs" "libsentlist$major")/usr/lib/$libdir/libsentlist.so.$version
   for entry in "sentlist-roster:$roster" "libsentlist$major:$shared_object"; do
@@ -380,6 +381,9 @@ deb)
     dynamic=$(readelf -d -l "$binary")
     grep -q 'BIND_NOW' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" ||
       fail "$binary is not linked with -z relro -z now"
+    # Installed in the system's folders, they search no folder of their own.
+    ! grep -q -E '\((RPATH|RUNPATH)\)' <<<"$dynamic" ||
+      fail "$binary has a run path: $(grep -E '\((RPATH|RUNPATH)\)' <<<"$dynamic")"
     ! readelf -S "$binary" | grep -q -E ' \.(comment|debug_info) ' ||
       fail "$binary keeps a .comment or .debug_info section"
     build_id=$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')
