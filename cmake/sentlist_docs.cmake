@@ -3,13 +3,15 @@
 # manual pages into <build>/doc. Included, this file makes the target docs (built by default);
 # run as a script (cmake -P, by that target), it runs Doxygen and trims its pages:
 #
-# - list(3), the C interface, and a page for each name of it, list_insert(3) say, which is a
-#   link to list(3), as queue(3)'s macros are to it;
+# - list(3sentlist), the C interface, and a page for each name of it, list_insert(3) say, which
+#   is a link to it, as queue(3)'s macros are to queue(3); in section 3 with a suffix, as
+#   OpenSSL's 3ssl pages are, because list(3) is the BSD list macros' (Debian's manpages-dev),
+#   whose file a package may not overwrite;
 # - sentlist(3), the C++ layer, and a page for each of its classes, sentlist_view(3) say;
 #
 # and nothing else: Doxygen's pages of the headers, and its links named after the classes'
 # members (begin(3), next(3)) or after ASSERT, would stand for other libraries' names. The pages
-# are compressed as Debian installs them, the links are symbolic links to list.3.gz. The date
+# are compressed as Debian installs them, the links are symbolic links to list.3sentlist.gz. The date
 # on the pages is SOURCE_DATE_EPOCH's, by default the day of CHANGELOG.md's entry for this
 # version, so that two builds make the same bytes.
 if(NOT CMAKE_SCRIPT_MODE_FILE)
@@ -81,11 +83,12 @@ file(GLOB pages RELATIVE ${man} ${man}/*.3)
 foreach(page ${pages})
   file(READ ${man}/${page} text)
   if(text MATCHES "^\\.so man3/([^\n]*)\n?$")
-    # A link: kept, as a symbolic link to list(3), for a name of the C interface (Doxygen
-    # links those defined inline to the header's page, list.hpp(3), which list(3) replaces).
+    # A link: kept, as a symbolic link to list(3sentlist), for a name of the C interface
+    # (Doxygen links those defined inline to the header's page, list.hpp(3), which list(3sentlist)
+    # replaces).
     file(REMOVE ${man}/${page})
     if(CMAKE_MATCH_1 MATCHES "^list(\\.hpp)?\\.3$" AND page MATCHES "^(list_|SENTLIST_)")
-      file(CREATE_LINK list.3.gz ${man}/${page}.gz SYMBOLIC)
+      file(CREATE_LINK list.3sentlist.gz ${man}/${page}.gz SYMBOLIC)
     endif()
   elseif(page MATCHES "\\.hpp\\.3$")
     file(REMOVE ${man}/${page})
@@ -95,7 +98,15 @@ foreach(page ${pages})
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "sentlist: ${TIDY} failed on ${man}/${page}")
     endif()
-    file(RENAME ${man}/${page}.tidy ${man}/${page})
+    if(page STREQUAL "list.3")
+      file(READ ${man}/${page}.tidy text)
+      string(REGEX REPLACE "^\\.TH \"list\" 3 " ".TH \"list\" 3sentlist " text "${text}")
+      file(WRITE ${man}/list.3sentlist "${text}")
+      file(REMOVE ${man}/${page} ${man}/${page}.tidy)
+      set(page list.3sentlist)
+    else()
+      file(RENAME ${man}/${page}.tidy ${man}/${page})
+    endif()
     execute_process(COMMAND ${GZIP} -9 -n -f ${man}/${page} RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "sentlist: ${GZIP} could not compress ${man}/${page}")

@@ -1,5 +1,6 @@
 # The source package (cpack --config CPackSourceConfig.cmake in the build tree), which holds the
-# files git tracks and nothing else. The Debian packages are scripts/build-debs' (cmake/debian).
+# files git tracks and nothing else. The Debian packages are debian/'s, which dpkg-buildpackage
+# builds (scripts/build-debs runs it on a copy of the tree).
 if(NOT SENTLIST_INSTALL)
   return()
 endif()

@@ -2,7 +2,8 @@
 # The reference's manual pages, as the build made them and as the dev component installs them:
 # man (at the 80 columns lintian reads at), groff and mandoc -Tlint read every page without a
 # word, and lexgrog its whatis entry; every function the library exports (nm of the built
-# library) has its page, which shows that function's entry of list(3), an entry of its own;
+# library) has its page, which shows that function's entry of list(3sentlist), an entry of its
+# own;
 # and after cmake --install --component dev into a scratch
 # prefix, man 3 list_splice with that prefix's manual folder shows list_splice's entry, and the
 # HTML is there.
@@ -28,7 +29,7 @@ done
 export MANWIDTH=80 MANPAGER=cat PAGER=cat
 
 count=0
-for page in "$pages"/*.3.gz; do
+for page in "$pages"/*.3.gz "$pages"/list.3sentlist.gz; do
   count=$((count + 1))
   said=$(man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$said" ] || fail "man --warnings warns about $page:"$'\n'"$said"
@@ -54,19 +55,19 @@ for function in $functions; do
     fail "man 3 $function (in $pages) does not show $function's entry"
 done
 
-# Each function's entry in list(3) is its own: Doxygen gives a function of a section (a named
-# member group) that has no comment the first one's (DISTRIBUTE_GROUP_DOC, for the comments
-# that cover several members), so a missing comment shows as two entries with one text.
+# Each function's entry in list(3sentlist) is its own: Doxygen gives a function of a section (a
+# named member group) that has no comment the first one's (DISTRIBUTE_GROUP_DOC, for the
+# comments that cover several members), so a missing comment shows as two entries with one text.
 # An entry: its heading at column 3 under "Function Documentation", its text at column 7.
-entries=$(man -l "$pages/list.3.gz" 2>/dev/null |
+entries=$(man -l "$pages/list.3sentlist.gz" 2>/dev/null |
   awk '/^[^ ]/ { inside = ($0 == "Function Documentation"); next }
        inside && /^   [^ ]/ { if (text != "") print text "\t" name; name = $0; text = ""; next }
        inside && /^       / { sub(/^ +/, ""); text = text " " $0 }
        END { if (text != "") print text "\t" name }')
-[ -n "$entries" ] || fail "list(3) has no Function Documentation"
+[ -n "$entries" ] || fail "list(3sentlist) has no Function Documentation"
 shared=$(cut -f1 <<<"$entries" | sort | uniq -d)
 if [ -n "$shared" ]; then
-  fail "list(3) gives these functions one text (a comment missing?):"$'\n'"$(grep -F -- \
+  fail "list(3sentlist) gives these functions one text (a comment missing?):"$'\n'"$(grep -F -- \
     "$shared" <<<"$entries" | cut -f2)"
 fi
 

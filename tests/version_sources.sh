@@ -21,7 +21,7 @@ package=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/sentlistCo
 grep -q -E "^## ${header//./\\.} \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$" "$source_dir/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated entry '## $header (YYYY-MM-DD)'"
 # The top entry, "sentlist (X.Y.Z-N) ...": its upstream version, the revision N dropped.
-debian_changelog=$source_dir/cmake/debian/changelog
+debian_changelog=$source_dir/debian/changelog
 debian=$(sed -n '1s/^sentlist (\([0-9.]*\)-[0-9][0-9a-z.+~]*) .*/\1/p' "$debian_changelog")
 [ "$debian" = "$header" ] ||
   fail "the Debian changelog's top entry is '$(head -n 1 "$debian_changelog")', the header says $header"

@@ -65,44 +65,70 @@ printers_loaded() {
 static=$work/static
 moved=$work/moved
 
-# The Debian packages scripts/build-debs makes, and a scratch dpkg root to install them in.
-deb_packages=("libsentlist$major" libsentlist-dev sentlist-roster)
-deb_version=$(dpkg-parsechangelog -l "$source/cmake/debian/changelog" -S Version)
+# The Debian packages dpkg-buildpackage makes from debian/ (through scripts/build-debs), and a
+# scratch dpkg root to install them in: those of each architecture, those of all, and the
+# debugging symbols dh_strip makes of the two with code.
+arch_packages=("libsentlist$major" libsentlist-dev sentlist-roster)
+all_packages=(sentlist-dev sentlist-doc)
+dbgsym_packages=("libsentlist$major-dbgsym" sentlist-roster-dbgsym)
+deb_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 native=$(dpkg --print-architecture)
 debs=$work/debs # the deb route's packages, for the routes that install them
+# The package trees debhelper filled in a build's OUT, and the files of package $2 built in $1.
+package_tree() { echo "$1/sentlist-$version/debian/$2"; }
+deb_file() {
+  local architecture=$3
+  [[ " ${all_packages[*]} " != *" $2 "* ]] || architecture=all
+  echo "$1/${2}_${deb_version}_$architecture.deb"
+}
 
-# build_debs OUT CMAKE_ARGUMENT...: scripts/build-debs, its output in the route's log.
+# build_debs OUT DPKG_BUILDPACKAGE_ARGUMENT...: scripts/build-debs, its output in the route's log.
 build_debs() { quiet "$source/scripts/build-debs" "$@"; }
 # cross_compiler NAME: the route is skipped without Debian's cross compiler NAME, but in CI.
 cross_compiler() { command -v "$1" >/dev/null || skip_or_fail "there is no $1"; }
+# lintian_clean FILE...: lintian --pedantic finds no error and no warning in the files; its
+# other tags (information and pedantic ones) and the overrides are shown.
+lintian_clean() {
+  local said
+  # grep -v selecting nothing (status 1) is no failure; lintian's own status is kept.
+  said=$(lintian --fail-on error,warning --pedantic --display-info --show-overrides "$@" 2>&1 |
+    { grep -v 'running with root privileges' || [ $? -eq 1 ]; }) ||
+    { echo "$said"; fail "lintian rejects $*"; }
+  echo "$route: lintian finds no error or warning in $(cd "$(dirname "$1")" && echo "${@##*/}")${said:+; its other tags:}"
+  [ -z "$said" ] || echo "$said"
+}
 
-# check_debs FOLDER ARCHITECTURE: the folder holds exactly the three packages, each with this
-# version and architecture, a maintainer with an address, a synopsis of its own, its DEP-5
-# copyright, changelog.Debian.gz whose newest entry is this version, the upstream CHANGELOG.md
-# as changelog.gz, and dependencies on nothing but the C and C++ runtimes and the library;
-# lintian finds no error and no warning, and its pedantic tags and overrides are shown.
+# check_debs FOLDER ARCHITECTURE: the folder holds exactly the packages of that architecture and
+# of all, and the -dbgsym ones, each with this version and architecture, a maintainer with an
+# address, a synopsis of its own, its DEP-5 copyright (LICENSE's text), changelog.Debian.gz
+# whose newest entry is this version, the upstream CHANGELOG.md as changelog.gz, and
+# dependencies on nothing but the C and C++ runtimes and its own packages; lintian finds no
+# error and no warning.
 check_debs() {
   local folder=$1 architecture=$2
-  local made wanted
+  local made wanted package
   made=$(find "$folder" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort | xargs)
-  wanted=$(for package in "${deb_packages[@]}"; do
-    echo "${package}_${deb_version}_$architecture.deb"
+  wanted=$(for package in "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"; do
+    basename "$(deb_file "$folder" "$package" "$architecture")"
   done | sort | xargs)
-  [ "$made" = "$wanted" ] || fail "build-debs made $made, not $wanted"
-  local synopses=() package
-  for package in "${deb_packages[@]}"; do
-    local deb="$folder/${package}_${deb_version}_$architecture.deb"
+  [ "$made" = "$wanted" ] || fail "the build made $made, not $wanted"
+  local synopses=() ours
+  ours=$(printf '%s|' "${arch_packages[@]}" "${all_packages[@]}" | sed 's/|$//; s/+/\\+/g')
+  for package in "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"; do
+    local deb
+    deb=$(deb_file "$folder" "$package" "$architecture")
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb: wrong name"
     [ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "$deb: wrong version"
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb: wrong architecture"
+    [[ $deb == *"_$(dpkg-deb -f "$deb" Architecture).deb" ]] || fail "$deb: wrong architecture"
     dpkg-deb -f "$deb" Maintainer | grep -c -E '^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>$' >/dev/null ||
       fail "$deb: the maintainer has no address: $(dpkg-deb -f "$deb" Maintainer)"
-    synopses+=("$(dpkg-deb -f "$deb" Description | sed -n 1p)")
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' |
-      grep -v -E "^(libc6|libstdc\+\+6|libgcc-s1|libsentlist$major)$" || true)" ] ||
-      fail "$deb depends on more than the runtimes and the library: $depends"
+    [ -z "$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([a-z0-9.+-]+).*/\1/' | sed '/^$/d' |
+      grep -v -E "^(libc6|libstdc\+\+6|libgcc-s1|$ours)$" || true)" ] ||
+      fail "$deb depends on more than the runtimes and its own packages: $depends"
+    [[ $package != *-dbgsym ]] || continue
+    synopses+=("$(dpkg-deb -f "$deb" Description | sed -n 1p)")
     local docs="$work/docs-$package-$architecture"
     rm -rf "$docs"
     dpkg-deb -x "$deb" "$docs"
@@ -110,26 +136,51 @@ check_debs() {
     head -n 1 "$docs/copyright" |
       grep -q -x 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
       fail "$deb: the copyright file is not in the machine-readable format"
-    grep -q "^ Permission is hereby granted" "$docs/copyright" || fail "$deb: no licence text"
+    # The licence's text after its title and copyright line, as DEP-5 indents it.
+    cmp -s <(awk 'body; /^License: Expat$/ && ++paragraphs == 2 { body = 1 }' "$docs/copyright") \
+      <(sed -e '1,/^Copyright/d' -e '/./,$!d' -e 's/^$/./' -e 's/^/ /' "$source/LICENSE") ||
+      fail "$deb: the copyright file's licence is not LICENSE's"
     zcat "$docs/changelog.Debian.gz" >"$docs/changelog.Debian"
     [ "$(dpkg-parsechangelog -l "$docs/changelog.Debian" -S Version)" = "$deb_version" ] ||
       fail "$deb: changelog.Debian.gz's newest entry is not $deb_version"
     zcat "$docs/changelog.gz" | cmp -s - "$source/CHANGELOG.md" ||
       fail "$deb: changelog.gz is not CHANGELOG.md"
   done
-  [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq ${#deb_packages[@]} ] ||
+  [ "$(printf '%s\n' "${synopses[@]}" | sort -u | wc -l)" -eq ${#synopses[@]} ] ||
     fail "packages share a synopsis: $(printf '%s; ' "${synopses[@]}")"
-  local said
-  # grep -v selecting nothing (status 1) is no failure; lintian's own status is kept.
-  said=$(lintian --fail-on error,warning --pedantic --show-overrides "$folder"/*.deb 2>&1 |
-    { grep -v 'running with root privileges' || [ $? -eq 1 ]; }) ||
-    { echo "$said"; fail "lintian rejects the packages"; }
-  echo "$route: lintian finds no error or warning in $made${said:+; its other tags:}"
-  [ -z "$said" ] || echo "$said"
+  lintian_clean "$folder"/*.deb
+}
+
+# same_depends FOLDER ARCHITECTURE: its packages with code depend on the packages the native
+# ones do, each with a version, and none lower than the native one's (an architecture's C
+# library may begin later: arm64's at 2.17).
+same_depends() {
+  # One line a dependency: its name and its version (none for an unversioned one).
+  depends_of() {
+    dpkg-deb -f "$1" Depends | tr ',' '\n' | sed -E -e '/^ *$/d' \
+      -e 's/^ *([^ ]+)( \((>=|=) ([^)]+)\))?.*/\1 \4/'
+  }
+  local package
+  for package in "${arch_packages[@]}"; do
+    local native_depends cross_depends name version native_version
+    native_depends=$(depends_of "$(deb_file "$debs" "$package" "$native")")
+    cross_depends=$(depends_of "$(deb_file "$1" "$package" "$2")")
+    [ "$(cut -d' ' -f1 <<<"$native_depends")" = "$(cut -d' ' -f1 <<<"$cross_depends")" ] ||
+      fail "$2's $package depends on $(xargs <<<"$cross_depends"), the native one on $(xargs <<<"$native_depends")"
+    while read -r name version; do
+      native_version=$(awk -v name="$name" '$1 == name { print $2 }' <<<"$native_depends")
+      [ -n "$version" ] || fail "$2's $package depends on $name with no version"
+      dpkg --compare-versions "$version" ge "$native_version" ||
+        fail "$2's $package depends on $name $version, the native one on $native_version"
+    done <<<"$cross_depends"
+    echo "$route: $2's $package: Depends: $(dpkg-deb -f "$(deb_file "$1" "$package" "$2")" Depends)"
+  done
 }
 
 # scratch_root ROOT ARCHITECTURE...: an empty dpkg root for these architectures, which knows the
-# C and C++ runtimes for each as this machine has them (Multi-Arch: same, all three). in_root runs dpkg in the latest one.
+# C and C++ runtimes for each as this machine has them (Multi-Arch: same, all three), standing
+# for the whole system: their own dependencies are left out, so that apt finds nothing missing.
+# in_root runs dpkg in the latest one.
 scratch_root() {
   root=$1
   shift
@@ -141,7 +192,8 @@ scratch_root() {
     /var/lib/dpkg/status)
   for architecture in "$@"; do
     # shellcheck disable=SC2001 # the field's whole line
-    printf '%s\n\n' "$(sed "s/^Architecture: $native$/Architecture: $architecture/" <<<"$runtimes")" \
+    printf '%s\n\n' "$(sed -e "s/^Architecture: $native$/Architecture: $architecture/" \
+      -e '/^\(Pre-\)\?Depends: /d' <<<"$runtimes")" \
       >>"$root/var/lib/dpkg/status"
     # The runtimes' files are not in the root: their lists are empty.
     for package in libc6 libstdc++6 libgcc-s1; do
@@ -259,22 +311,42 @@ shared-debug)
   echo "shared-debug: gdb auto-loads the printers installed for $name"
   ;;
 deb)
-  # The packages, whichever way the outer build is configured: the names Debian gives them,
+  # The packages dpkg-buildpackage makes, its build-time tests run: the names Debian gives them,
   # lintian with no error and no warning, the library's shlibs, symbols and ldconfig trigger,
-  # both library packages Multi-Arch: same, and all of them installed together into a scratch
-  # root (dpkg --root), used there, removed and purged.
+  # both library packages Multi-Arch: same, the binaries hardened and stripped; the source
+  # package, which lintian passes too; and all of them installed together into a scratch root
+  # (dpkg --root), used there (man 3 included), removed and purged.
   build_debs "$debs"
+  grep -q -E '^ *(debian/rules override_)?dh_auto_test' "$debs/build-debs.log" &&
+    grep -q -E '100% tests passed, 0 tests failed out of [1-9]' "$debs/build-debs.log" ||
+    fail "dh_auto_test ran no test: $debs/build-debs.log"
   check_debs "$debs" "$native"
-  deb() { echo "$debs/${1}_${deb_version}_$native.deb"; }
+  # No file of theirs is one that a package this machine has installed holds (manpages-dev's
+  # list(3), say), which would stop dpkg from installing them beside it.
+  files=$(for deb in "$debs"/*.deb; do dpkg-deb --fsys-tarfile "$deb" | tar -t; done |
+    sed -n 's|^\./\(.*[^/]\)$|/\1|p' | sort -u)
+  # dpkg-query -S fails for the files no package holds, which is the pass.
+  taken=$(xargs -r dpkg-query -S <<<"$files" 2>/dev/null |
+    grep -v -E "^($(printf '%s|' "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}" | sed 's/|$//'))(:[a-z0-9]+)?: " || true)
+  [ -z "$taken" ] || fail "the packages hold files that installed packages hold: $taken"
+  build_debs "$work/debs-source" -S
+  lintian_clean "$work/debs-source/sentlist_${deb_version}.dsc"
+  deb() { deb_file "$debs" "$1" "$native"; }
   library=$(deb "libsentlist$major")
-  dpkg-deb -I "$library" shlibs | grep -c "^libsentlist $major libsentlist$major " >/dev/null ||
+  dpkg-deb -I "$library" shlibs | grep -c "^libsentlist $major libsentlist$major (>= $version)$" >/dev/null ||
     fail "libsentlist$major has no shlibs for SONAME $major"
   dpkg-deb -I "$library" symbols | grep -c "^libsentlist.so.$major libsentlist$major " >/dev/null ||
     fail "libsentlist$major has no symbols file"
+  dpkg-deb -I "$library" symbols | grep -c '^\* Build-Depends-Package: libsentlist-dev$' >/dev/null ||
+    fail "libsentlist$major's symbols name no Build-Depends-Package"
   dpkg-deb -I "$library" triggers | grep -c '^activate-noawait ldconfig$' >/dev/null ||
     fail "libsentlist$major has no ldconfig trigger"
   for package in "libsentlist$major" libsentlist-dev; do
     [ "$(dpkg-deb -f "$(deb "$package")" Multi-Arch)" = same ] || fail "$package is not Multi-Arch: same"
+  done
+  for package in sentlist-roster sentlist-doc; do
+    [ "$(dpkg-deb -f "$(deb "$package")" Multi-Arch)" = foreign ] ||
+      fail "$package is not Multi-Arch: foreign"
   done
   dev=$(deb libsentlist-dev)
   [ "$(dpkg-deb -f "$dev" Depends)" = "libsentlist$major (= $deb_version)" ] ||
@@ -283,26 +355,47 @@ deb)
     [ "$(dpkg-deb -f "$dev" $field)" = "sentlist-dev (<< 2.0.0)" ] ||
       fail "libsentlist-dev's $field: $(dpkg-deb -f "$dev" $field)"
   done
+  transitional=$(deb sentlist-dev)
+  [ "$(dpkg-deb -f "$transitional" Section)" = oldlibs ] &&
+    [ "$(dpkg-deb -f "$transitional" Depends)" = libsentlist-dev ] ||
+    fail "sentlist-dev is not a transitional package for libsentlist-dev"
   libdir=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   contents=$(dpkg-deb -c "$dev")
   for file in libsentlist.a libsentlist.so pkgconfig/sentlist.pc cmake/sentlist/sentlistConfig.cmake; do
     grep -q " \./usr/lib/$libdir/$file\( ->.*\)\?$" <<<"$contents" || fail "libsentlist-dev lacks $file"
   done
+  grep -q ' \./usr/share/man/man3/list_splice\.3\.gz\( ->.*\)\?$' <<<"$contents" ||
+    fail "libsentlist-dev holds no list_splice(3)"
+  dpkg-deb -c "$(deb sentlist-doc)" | grep -c ' \./usr/share/doc/sentlist-doc/html/index\.html$' >/dev/null ||
+    fail "sentlist-doc holds no usr/share/doc/sentlist-doc/html/index.html"
   # The symbols file gives the version of the newest symbol the roster calls, not this version.
   dpkg-deb -f "$(deb sentlist-roster)" Depends | grep -q "libsentlist$major (>= [0-9]" ||
     fail "sentlist-roster does not depend on libsentlist$major"
-  # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified.
-  roster=$debs/stage/sentlist-roster/usr/bin/roster
-  for binary in "$roster" "$debs/stage/libsentlist$major/usr/lib/$libdir/libsentlist.so.$version"; do
+  # Built with Debian's hardening flags: bound at start-up, read-only after relocation, fortified;
+  # no run path; stripped of the compiler's notes, with the debugging symbols in the -dbgsym
+  # packages.
+  roster=$(package_tree "$debs" sentlist-roster)/usr/bin/roster
+  shared_object=$(package_tree "$debs" "libsentlist$major")/usr/lib/$libdir/libsentlist.so.$version
+  for entry in "sentlist-roster:$roster" "libsentlist$major:$shared_object"; do
+    binary=${entry#*:}
     dynamic=$(readelf -d -l "$binary")
     grep -q 'BIND_NOW' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" ||
       fail "$binary is not linked with -z relro -z now"
+    # Installed in the system's folders, they search no folder of their own.
+    ! grep -q -E '\((RPATH|RUNPATH)\)' <<<"$dynamic" ||
+      fail "$binary has a run path: $(grep -E '\((RPATH|RUNPATH)\)' <<<"$dynamic")"
+    ! readelf -S "$binary" | grep -q -E ' \.(comment|debug_info) ' ||
+      fail "$binary keeps a .comment or .debug_info section"
+    build_id=$(readelf -n "$binary" | sed -n 's/^ *Build ID: //p')
+    dbgsym=$(deb "${entry%%:*}-dbgsym")
+    dpkg-deb -c "$dbgsym" | grep -c "/usr/lib/debug/\.build-id/${build_id:0:2}/${build_id:2}\.debug$" >/dev/null ||
+      fail "$(basename "$dbgsym") holds no debugging symbols for $binary's build ID $build_id"
   done
   nm -D "$roster" | grep -c '__[a-z]*_chk@' >/dev/null || fail "the roster calls no fortified function"
 
   scratch_root "$work/deb-root" "$native"
   in_root -i "$debs"/*.deb
-  for package in "${deb_packages[@]}"; do
+  for package in "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"; do
     [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
       fail "$package is not installed in the scratch root"
   done
@@ -322,35 +415,96 @@ deb)
     fail "the consumer of the static library"
   printf '4\n' | LD_LIBRARY_PATH=$lib_path "$root/usr/bin/roster" | grep -c '^4 - Exit$' >/dev/null ||
     fail "the packaged roster"
-  in_root -r "${deb_packages[@]}"
+  # man, reading the root's manual folder as the system's: the page of a C function.
+  page=$(MANPATH=$root/usr/share/man MANWIDTH=80 man -P cat 3 list_splice 2>&1) ||
+    fail "man 3 list_splice: $page"
+  # Its text, without the header and footer lines, which name the page whatever it holds.
+  sed -e '1d' -e '$d' <<<"$page" | grep -c '\blist_splice\b' >/dev/null ||
+    fail "man 3 list_splice says nothing of list_splice: $page"
+  in_root -r "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"
   [ ! -e "$root/usr/bin/roster" ] && [ ! -e "$root/usr/include/sentlist" ] ||
     fail "removing the packages left their files"
-  in_root -P "${deb_packages[@]}"
-  for package in "${deb_packages[@]}"; do
+  in_root -P "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"
+  for package in "${arch_packages[@]}" "${all_packages[@]}" "${dbgsym_packages[@]}"; do
     [ -z "$(installed "$package")" ] || fail "$package is still known after purging"
   done
   left=$(find "$root" -path "$root/var" -prune -o -type f -print)
   [ -z "$left" ] || fail "purging left: $left"
-  echo "$route: ${deb_packages[*]} lintian-clean, installed together, used, removed and purged"
+  echo "$route: $(cd "$debs" && echo *.deb) lintian-clean, installed together, used, removed and purged"
+  ;;
+deb-autopkgtest)
+  # debian/tests/control's tests as autopkgtest runs them, from the source tree, on a system with
+  # the deb route's packages installed: this one, seen through overlays in a mount namespace of
+  # the route's own, which dpkg installs into and which ends with the route. Each test's other
+  # Depends must be installed already.
+  [ "$(id -u)" -eq 0 ] || skip_or_fail "installing packages into the system's overlay takes root"
+  command -v unshare >/dev/null || skip_or_fail "there is no unshare (util-linux)"
+  control=$source/debian/tests/control
+  tests=$(sed -n 's/^Tests: //p' "$control" | xargs)
+  [ -n "$tests" ] || fail "debian/tests/control names no test"
+  needed=$(sed -n 's/^Depends: //p' "$control" | tr ',' '\n' | sed -E 's/^ *([^ ]+).*/\1/' |
+    grep -v -x -E "$(printf '%s|' "${arch_packages[@]}" "${all_packages[@]}" | sed 's/|$//')" | sort -u)
+  for package in $needed; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -c 'install ok installed' >/dev/null ||
+      skip_or_fail "the tests' dependency $package is not installed"
+  done
+  overlay=$work/autopkgtest-overlay
+  rm -rf "$overlay"
+  for folder in usr etc var; do mkdir -p "$overlay/$folder/upper" "$overlay/$folder/work"; done
+  mkdir -p "$overlay/tmp"
+  # shellcheck disable=SC2016 # expanded by the namespace's shell
+  quiet unshare --mount --propagation private bash -euc '
+    overlay=$1 source=$2
+    shift 2
+    for folder in usr etc var; do
+      mount -t overlay overlay -o "lowerdir=/$folder,upperdir=$overlay/$folder/upper,workdir=$overlay/$folder/work" "/$folder"
+    done
+    dpkg -i "$@"
+    cd "$source"
+    for test in $(sed -n "s/^Tests: //p" debian/tests/control); do
+      echo "autopkgtest $test:"
+      AUTOPKGTEST_TMP=$overlay/tmp/$test
+      mkdir -p "$AUTOPKGTEST_TMP"
+      AUTOPKGTEST_TMP=$AUTOPKGTEST_TMP "debian/tests/$test"
+    done' routes "$overlay" "$source" "$(deb_file "$debs" "libsentlist$major" "$native")" \
+    "$(deb_file "$debs" libsentlist-dev "$native")"
+  [ ! -e /usr/include/sentlist/list/list.hpp ] || [ -n "$(dpkg-query -W libsentlist-dev 2>/dev/null)" ] ||
+    fail "the packages were installed into this system, not its overlay"
+  tail -n 1 "$work/$route.log"
+  echo "$route: $tests passed against the installed libsentlist$major and libsentlist-dev"
   ;;
 deb-reproducible)
-  # A second build of the same commit, in another folder, configured for a shared library, with
-  # SOURCE_DATE_EPOCH unset, makes the same packages, byte for byte.
+  # The packages built again from a tarball of the same sources (git archive: no .git), in
+  # another folder, with SOURCE_DATE_EPOCH unset and the tests left out (nocheck), are the deb
+  # route's byte for byte. Changes not yet committed are in the tarball too (git stash create).
+  tarball=$work/sentlist-tarball.tar
+  rm -rf "$work/tarball" "$tarball"
+  commit=$(git -C "$source" stash create)
+  git -C "$source" archive --format=tar --prefix=sentlist/ -o "$tarball" "${commit:-HEAD}"
+  mkdir -p "$work/tarball"
+  tar -xf "$tarball" -C "$work/tarball"
+  [ ! -e "$work/tarball/sentlist/.git" ] || fail "the tarball holds .git"
   again=$work/debs-again
   listing() { ar tv "$1" && dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time; }
-  (unset SOURCE_DATE_EPOCH && build_debs "$again" -DBUILD_SHARED_LIBS=ON)
-  for package in "${deb_packages[@]}"; do
-    name=${package}_${deb_version}_$native.deb
-    cmp -s "$debs/$name" "$again/$name" ||
-      fail "$name differs between two builds: $(diff <(listing "$debs/$name") <(listing "$again/$name") | head -n 10)"
+  (unset SOURCE_DATE_EPOCH && DEB_BUILD_OPTIONS="nocheck parallel=4" quiet \
+    "$work/tarball/sentlist/scripts/build-debs" "$again" -Pnocheck)
+  compared=0
+  for first in "$debs"/*.deb; do
+    name=$(basename "$first")
+    [ -f "$again/$name" ] || fail "the second build made no $name"
+    cmp -s "$first" "$again/$name" ||
+      fail "$name differs between the checkout's build and the tarball's: $(diff <(listing "$first") <(listing "$again/$name") | head -n 10)"
+    compared=$((compared + 1))
   done
-  echo "$route: a second build made the same ${deb_packages[*]}"
+  [ "$compared" -eq "$(find "$again" -maxdepth 1 -name '*.deb' | wc -l)" ] ||
+    fail "the tarball's build made other packages: $(cd "$again" && echo *.deb)"
+  echo "$route: the tarball's build made the same $compared packages as the checkout's"
   ;;
 deb-upgrade)
   # Upgrading from 1.1.0, whose packages were sentlist-dev and sentlist-roster: stand-ins with
-  # their file lists are installed, then the new packages as apt installs them: unpacked,
-  # deconfiguring what they break; sentlist-dev, which nothing replaces whole, removed; then
-  # all configured.
+  # their file lists are installed in a scratch root, the new packages are put in a local apt
+  # repository, and apt's full-upgrade run there. Every package is then this version, and no
+  # file of 1.1.0's sentlist-dev is left: each is gone or now another package's.
   old=$work/old-debs
   rm -rf "$old"
   grep -v '^#' "$source/tests/package/sentlist-1.1.0.files" | while read -r package file; do
@@ -365,41 +519,56 @@ deb-upgrade)
   done
   scratch_root "$work/upgrade-root" "$native"
   in_root -i "$old"/*.deb
-  in_root --unpack --auto-deconfigure "$debs"/*.deb
-  in_root -r sentlist-dev
-  in_root --configure -a
-  for package in "${deb_packages[@]}"; do
+  repository=$work/upgrade-repository
+  rm -rf "$repository"
+  mkdir -p "$repository"
+  cp "$debs"/*.deb "$repository/"
+  (cd "$repository" && dpkg-scanpackages --multiversion . 2>/dev/null >Packages)
+  mkdir -p "$root/etc/apt/apt.conf.d" "$root/etc/apt/preferences.d" "$root/etc/apt/sources.list.d" \
+    "$root/var/lib/apt/lists/partial" "$root/var/cache/apt/archives/partial" "$root/var/log/apt"
+  echo "deb [trusted=yes] file:$repository ./" >"$root/etc/apt/sources.list"
+  # apt on the scratch root alone: its configuration, lists, cache and dpkg database, this
+  # machine's architecture only.
+  in_apt() {
+    quiet apt-get -q -y -o Dir::Etc="$root/etc/apt" -o Dir::State="$root/var/lib/apt" \
+      -o Dir::Cache="$root/var/cache/apt" -o Dir::Log="$root/var/log/apt" \
+      -o Dir::State::status="$root/var/lib/dpkg/status" -o APT::Architecture="$native" \
+      -o APT::Architectures="$native" -o Acquire::Languages=none \
+      -o DPkg::Options::="--root=$root" -o DPkg::Options::="--log=$root/var/log/dpkg.log" \
+      -o DPkg::Options::=--force-not-root "$@"
+  }
+  in_apt update
+  in_apt full-upgrade
+  left=$(grep '^sentlist-dev ' "$source/tests/package/sentlist-1.1.0.files" | while read -r _ file; do
+    if grep -q -x -F "sentlist-dev 1.1.0 stand-in" "$root/$file" 2>/dev/null; then echo "$file"; fi
+  done)
+  [ -z "$left" ] || fail "after apt's full-upgrade, 1.1.0's sentlist-dev left: $left"
+  for package in "${arch_packages[@]}" sentlist-dev; do
     [ "$(installed "$package")" = "install ok installed $deb_version" ] ||
-      fail "after the upgrade, $package is: $(installed "$package")"
+      fail "after apt's full-upgrade, $package is: $(installed "$package")"
   done
-  case $(installed sentlist-dev) in
-  "" | "unknown ok not-installed"*) ;;
-  *) fail "sentlist-dev is still: $(installed sentlist-dev)" ;;
-  esac
   for header in list.hpp sentlist.hpp; do
     cmp -s "$root/usr/include/sentlist/list/$header" "$source/list/$header" ||
       fail "after the upgrade, $header is not the new one"
   done
-  [ ! -e "$root/usr/lib/libsentlist.a" ] || fail "the upgrade left sentlist-dev's library"
-  echo "$route: 1.1.0's sentlist-dev and sentlist-roster upgraded to ${deb_packages[*]}"
+  echo "$route: apt's full-upgrade took 1.1.0's sentlist-dev and sentlist-roster to ${arch_packages[*]} sentlist-dev $deb_version; none of 1.1.0's files left"
   ;;
 deb-multiarch)
   # The library packages of two architectures installed side by side, this machine's and i386
-  # (built with Debian's i686-linux-gnu cross compiler), and a consumer built for each from
-  # what it installed. i386's roster depends on i386 packages only.
+  # (cross-built with Debian's i686-linux-gnu cross compiler), and a consumer built for each
+  # from what it installed. i386's packages depend on the i386 runtimes, as the native ones do.
   cross_compiler i686-linux-gnu-g++
   i386_debs=$work/debs-i386
-  (unset CXX CC && build_debs "$i386_debs" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=i686 \
-    -DCMAKE_CXX_COMPILER=i686-linux-gnu-g++)
+  (unset CXX CC && build_debs "$i386_debs" -ai386 -Pcross,nocheck)
   check_debs "$i386_debs" i386
+  same_depends "$i386_debs" i386
   roster_depends=$(dpkg-deb -f "$i386_debs/sentlist-roster_${deb_version}_i386.deb" Depends)
   ! grep -q -E 'lib32|-cross|:amd64' <<<"$roster_depends" ||
     fail "the i386 roster depends on another architecture's packages: $roster_depends"
   scratch_root "$work/multiarch-root" "$native" i386
-  in_root -i "$debs/libsentlist${major}_${deb_version}_$native.deb" \
-    "$debs/libsentlist-dev_${deb_version}_$native.deb" \
-    "$i386_debs/libsentlist${major}_${deb_version}_i386.deb" \
-    "$i386_debs/libsentlist-dev_${deb_version}_i386.deb"
+  in_root -i "$(deb_file "$debs" "libsentlist$major" "$native")" \
+    "$(deb_file "$debs" libsentlist-dev "$native")" \
+    "$(deb_file "$i386_debs" "libsentlist$major" i386)" "$(deb_file "$i386_debs" libsentlist-dev i386)"
   for architecture in "$native" i386; do
     for package in "libsentlist$major" libsentlist-dev; do
       [ "$(installed "$package:$architecture")" = "install ok installed $deb_version" ] ||
@@ -424,14 +593,16 @@ deb-multiarch)
   echo "$route: $native and i386 libsentlist$major and libsentlist-dev installed together; a consumer of each ran"
   ;;
 deb-cross)
-  # The packages of a build for 64-bit ARM, made on this machine, say arm64 and hold arm64 code.
+  # dpkg-buildpackage -aarm64 -Pcross,nocheck on this machine: packages that say arm64, hold
+  # aarch64 code and depend on the runtimes as the native ones do, each with a version.
   cross_compiler aarch64-linux-gnu-g++
   build="$work/debs-arm64"
-  (unset CXX CC && build_debs "$build" --toolchain "$source/cmake/toolchains/aarch64-linux-gnu.cmake")
+  (unset CXX CC && build_debs "$build" -aarm64 -Pcross,nocheck)
   check_debs "$build" arm64
-  file -b "$build/stage/sentlist-roster/usr/bin/roster" | grep -c 'ARM aarch64' >/dev/null ||
+  same_depends "$build" arm64
+  file -b "$(package_tree "$build" sentlist-roster)/usr/bin/roster" | grep -c 'ARM aarch64' >/dev/null ||
     fail "the roster is not aarch64 code"
-  echo "deb-cross: arm64 packages of aarch64 code, lintian-clean"
+  echo "deb-cross: arm64 packages of aarch64 code, lintian-clean, their dependencies versioned"
   ;;
 build-testing-off)
   # -DBUILD_TESTING=OFF, the switch packagers give: the library, the roster and the examples
