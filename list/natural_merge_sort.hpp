@@ -1,20 +1,24 @@
-// The natural merge sort behind list_sort_fast and the C++ layer's sort. Not part of the
-// interface: the library and the C++ layer include it, and what a caller may rely on is
-// list_sort_fast's entry in list/list.hpp.
-//
-// How it sorts. The list's natural runs are taken as they come, by one scan: a non-descending
-// run as it is, a strictly descending one reversed (only strictly, so that equal elements keep
-// their order). A run shorter than min_run is made min_run long by binary insertion of the
-// elements after it. A longer descending run that stops at an element equal to its last takes
-// that element along, right after its equal, so that descending input with equal neighbours
-// gives runs that lie wholly below one another. The runs go on a stack and are merged as
-// adaptive ShiversSort merges them, which keeps the merges balanced: the stack never holds more
-// than one run per bit of a size_t. Each merge works from both ends at once, the least elements
-// from the front and the greatest from the back, so that two chains of loads are in flight
-// rather than one; on a tie the earlier run's element goes first. Two runs of which one lies
-// wholly before the other, as their ends tell in two calls of less, are joined without a merge.
-// The last merge puts the list back between its sentinels and checks each element against the
-// one before it while both are at hand.
+/// @file
+/// The natural merge sort behind list_sort_fast and the C++ layer's sort. Not part of the
+/// interface: the library and the C++ layer include it, and what a caller may rely on is
+/// list_sort_fast's entry in list/list.hpp.
+///
+/// How it sorts. The list's natural runs are taken as they come: a non-descending run as it is,
+/// a strictly descending one reversed as it is scanned (only strictly, so that equal elements
+/// keep their order), which spares a second walk of it. The first run is scanned from the front
+/// and the last from the back at once, two chains of loads in flight rather than one, so that a
+/// list that is one run costs half a walk's latency. A run shorter than min_run is made min_run
+/// long by binary insertion of the elements after it. A run whose least element was the last
+/// one scanned takes along the elements equal to that least one that follow it, each after its
+/// equals, so that descending input with equal neighbours, at any length and however its groups
+/// fall, gives runs that lie wholly below one another. The runs go on a stack and are merged as
+/// adaptive ShiversSort merges them, which keeps the merges balanced: the stack never holds more
+/// than one run per bit of a size_t. Each merge works from both ends at once, the least elements
+/// from the front and the greatest from the back, so that two chains of loads are in flight
+/// rather than one; on a tie the earlier run's element goes first. Two runs of which one lies
+/// wholly before the other, as their ends tell in two calls of less, are joined without a merge.
+/// The last merge puts the list back between its sentinels and checks each element against the
+/// one before it while both are at hand.
 #ifndef SENTLIST_LIST_NATURAL_MERGE_SORT_HPP
 #define SENTLIST_LIST_NATURAL_MERGE_SORT_HPP
 
@@ -29,62 +33,106 @@
 
 namespace sentlist::detail {
 
-// The sort, for the library (less called through its pointer) and the C++ layer (less inlined):
-// less (a, b) answers whether element a orders strictly before element b.
-//
-// While it runs, the list is in pieces: the runs on the stack, each linked both ways within
-// itself, its last next null, the short run being extended, in an array, and the elements not
-// yet scanned, from unscanned_ on, with their own links still. Should
-// less throw, and Relinks is true, the destructor chains every piece back into the list, so that
-// each element is in it exactly once. The library's instance has nothing to undo, and so no
-// unwinding code: a C program links it without the C++ runtime.
+/// Runs undo () when it goes out of scope before done is set: on a throw. Used only where Relinks
+/// is true, so that the library's instance has no object to destroy and no unwinding code, at
+/// any optimisation level: a C program links it without the C++ runtime.
+template <typename Undo>
+struct undo_unless_done {
+  Undo undo;
+  bool done = false;
+
+  explicit undo_unless_done(Undo to_undo) noexcept : undo(to_undo) {}
+  undo_unless_done(const undo_unless_done &) = delete;
+  undo_unless_done &operator=(const undo_unless_done &) = delete;
+  ~undo_unless_done() {
+    if (!done) {
+      undo();
+    }
+  }
+};
+
+/// The sort, for the library (less called through its pointer) and the C++ layer (less inlined):
+/// less (a, b) answers whether element a orders strictly before element b.
+///
+/// While it runs, the list is in pieces: the runs on the stack, each linked both ways within
+/// itself, its last next null; the run being scanned from the front and the one scanned from
+/// the back, each from its first to its last by next links; the short run being extended, in an
+/// array; and the elements not yet scanned, from unscanned_ up to scan_end_, with their own
+/// links still. less is asked before anything it decides moves. Should it throw, and Relinks is
+/// true, relink_the_pieces chains every piece back into the list, so that each element is in it
+/// exactly once; the library's instance (Relinks false) undoes nothing.
 template <typename Less, bool Relinks>
 class natural_merge_sort {
 public:
   natural_merge_sort(::list *list, Less &less) noexcept
-      : list_(list), less_(less), unscanned_(list->head.next) {}
+      : list_(list), less_(less), unscanned_(list->head.next), scan_end_(&list->tail) {}
   natural_merge_sort(const natural_merge_sort &) = delete;
   natural_merge_sort &operator=(const natural_merge_sort &) = delete;
 
-  ~natural_merge_sort() {
-    if constexpr (Relinks) {
-      if (!finished_) {
-        relink_the_pieces();
-      }
-    }
-  }
-
   void sort() {
-    list_elem *const end = &list_->tail;
-    if (unscanned_ == end || unscanned_->next == end) {
-      finished_ = true;
+    if (unscanned_ == scan_end_ || unscanned_->next == scan_end_) {
       return;
     }
-    scanned found = scan(unscanned_);
-    if (found.end == end) {
-      // One run: its scan was the check.
-      if (found.descending) {
-        reverse_the_list();
-      }
-      finished_ = true;
+    if (scan_both_ends()) {
       return;
     }
-    for (;;) {
-      push(take(found));
-      if (unscanned_ == end) {
-        break;
-      }
-      found = scan(unscanned_);
+    take_the_front();
+    while (unscanned_ != scan_end_) {
+      scan_from_the_front();
+      take_the_front();
     }
+    const run last{back_.first, back_.last, back_length_};
+    back_ = {};
+    push(last);
     if (height_ == 1) {
       link_back_and_check();
-    } else {
-      while (height_ > 2) {
-        merge_at<false>(height_ - 2);
-      }
-      merge_at<true>(0);
+      return;
     }
-    finished_ = true;
+    while (height_ > 2) {
+      merge_at<false>(height_ - 2);
+    }
+    merge_at<true>(0);
+  }
+
+  /// After a throw: the runs, the run being scanned from the front, the run being extended, the
+  /// unscanned elements and the run scanned from the back chained back into the list, in that
+  /// order.
+  void relink_the_pieces() noexcept {
+    list_elem *before = &list_->head;
+    auto append = [&before](list_elem *at) {
+      before->next = at;
+      at->prev = before;
+      before = at;
+    };
+    // Each piece from first to last by next links, whatever its last's next.
+    auto append_piece = [&append](piece p) {
+      if (p.first == nullptr) {
+        return;
+      }
+      for (list_elem *at = p.first;;) {
+        list_elem *next = at->next;
+        append(at);
+        if (at == p.last) {
+          break;
+        }
+        at = next;
+      }
+    };
+    for (std::size_t i = 0; i < height_; ++i) {
+      append_piece({runs_[i].first, runs_[i].last});
+    }
+    append_piece(front_);
+    for (std::size_t i = 0; i < extending_count_; ++i) {
+      append(extending_[i]);
+    }
+    for (list_elem *at = unscanned_; at != scan_end_;) {
+      list_elem *next = at->next;
+      append(at);
+      at = next;
+    }
+    append_piece(back_);
+    before->next = &list_->tail;
+    list_->tail.prev = before;
   }
 
 private:
@@ -94,117 +142,210 @@ private:
     std::size_t length;
   };
 
-  struct scanned {
-    list_elem *last;
-    list_elem *end; // the element after the run
-    std::size_t length;
-    bool descending;
+  /// Elements chained from first to last by next links; first is null for none.
+  struct piece {
+    list_elem *first = nullptr;
+    list_elem *last = nullptr;
   };
+
+  enum class direction { unknown, non_descending, descending };
 
   static constexpr std::size_t min_run = 16;
 
-  // The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
-  // floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
-  // decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
-  // for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
-  // third and second from the top replaces them by one run, and again only the pair of that run
-  // and the one below it is new; and the loop stops only when the third from the top has a
-  // greater l than the second (and the top), which is that pair. So when a run is pushed onto
-  // h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
-  // the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
-  // log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
-  // bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
+  /// The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
+  /// floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
+  /// decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
+  /// for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
+  /// third and second from the top replaces them by one run, and again only the pair of that run
+  /// and the one below it is new; and the loop stops only when the third from the top has a
+  /// greater l than the second (and the top), which is that pair. So when a run is pushed onto
+  /// h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
+  /// the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
+  /// log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
+  /// bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
   static constexpr std::size_t max_runs = sizeof(std::size_t) * 8;
 
-  // Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
-  // b's highest.
+  /// Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
+  /// b's highest.
   static bool no_longer(std::size_t a, std::size_t b) noexcept {
     return (a & ~b) <= b;
   }
 
-  // The run from first on: non-descending, or strictly descending (read, not yet reversed).
-  // Changes nothing.
-  scanned scan(list_elem *first) {
-    list_elem *const end = &list_->tail;
-    list_elem *before = first;
-    list_elem *at = first->next;
-    std::size_t length = 1;
-    if (at == end) {
-      return {before, at, length, false};
-    }
-    if (less_(at, before)) {
-      do {
-        before = at;
-        at = at->next;
-        ++length;
-      } while (at != end && less_(at, before));
-      return {before, at, length, true};
-    }
-    do {
-      before = at;
-      at = at->next;
-      ++length;
-    } while (at != end && !less_(at, before));
-    return {before, at, length, false};
+  /// Whether one less answer about an element and the one scanned before it continues a run of
+  /// the given direction; any answer continues a run of one element.
+  static bool continues(direction d, bool later_is_less) noexcept {
+    return d == direction::unknown || (d == direction::descending) == later_is_less;
   }
 
-  // Takes the scanned run out of the unscanned elements as a run in order, extended to min_run
-  // elements when it is shorter and more follow.
-  run take(const scanned &found) {
-    list_elem *first = unscanned_;
-    if (found.length >= min_run || found.end == &list_->tail) {
-      if (!found.descending) {
-        unscanned_ = found.end;
-        found.last->next = nullptr;
-        return {first, found.last, found.length};
+  static direction direction_of(bool later_is_less) noexcept {
+    return later_is_less ? direction::descending : direction::non_descending;
+  }
+
+  /// The first run from the front (into front_) and the last from the back (into back_), a step
+  /// of each in turn, until each has ended or they meet. Each neighbouring pair is asked about
+  /// once, by whichever scan reaches it, so a list that is one run costs n - 1 calls of less;
+  /// that run is then put in order (a descending one is reversed already, each half as it was
+  /// scanned), and the scans were its check. Returns whether the list was one run.
+  bool scan_both_ends() {
+    list_elem *const first = unscanned_;
+    list_elem *const last = list_->tail.prev;
+    front_ = {first, first};
+    front_length_ = 1;
+    unscanned_ = first->next;
+    back_ = {last, last};
+    back_length_ = 1;
+    scan_end_ = last;
+    list_elem *before_end = last->prev; // the last unscanned element, while there is one
+    direction back = direction::unknown;
+    bool front_open = true;
+    bool back_open = true;
+    while (front_open || back_open) {
+      if (unscanned_ == scan_end_) {
+        // The runs meet. The pair between them was asked about by a scan that ended on it, or
+        // by neither: then once, for both.
+        if (front_open && back_open) {
+          const bool later_is_less = less_(back_latest(back), front_latest());
+          if (continues(front_direction_, later_is_less) && continues(back, later_is_less)) {
+            put_the_one_run_in_order(later_is_less);
+            return true;
+          }
+        }
+        break;
       }
-      // A descending run that stopped at an equal element takes that element too, right after
-      // its equal, the reversed run's first: the next descending run then lies wholly below this
-      // one and joins it without a merge. Asked before anything moves, should less throw.
-      const bool tie = found.end != &list_->tail && !less_(found.last, found.end);
-      unscanned_ = found.end;
-      list_elem *reversed = nullptr;
-      for (list_elem *at = first; at != found.end;) {
-        list_elem *next = at->next;
-        at->next = reversed;
-        at->prev = next;
-        reversed = at;
-        at = next;
+      front_open = front_open && step_front();
+      if (back_open && unscanned_ != scan_end_) {
+        list_elem *at = before_end;
+        const bool later_is_less = less_(back_latest(back), at);
+        back_open = continues(back, later_is_less);
+        if (back_open) {
+          back = direction_of(later_is_less);
+          before_end = at->prev;
+          scan_end_ = at;
+          add_to_back(at, back);
+        }
       }
-      if (!tie) {
-        return {found.last, first, found.length};
+    }
+    // A descending last's next is still its neighbour's in the list.
+    back_.last->next = nullptr;
+    return false;
+  }
+
+  /// The run scanned from the front, growing: its latest element is its first when descending.
+  list_elem *front_latest() const noexcept {
+    return front_direction_ == direction::descending ? front_.first : front_.last;
+  }
+
+  list_elem *back_latest(direction d) const noexcept {
+    return d == direction::descending ? back_.last : back_.first;
+  }
+
+  /// Asks about the first unscanned element and the front's latest; takes it into the front's
+  /// run, after it or, descending, ahead of it (the run is reversed as it grows), if it continues
+  /// the run. Returns whether it did.
+  bool step_front() {
+    list_elem *at = unscanned_;
+    const bool later_is_less = less_(at, front_latest());
+    if (!continues(front_direction_, later_is_less)) {
+      return false;
+    }
+    front_direction_ = direction_of(later_is_less);
+    unscanned_ = at->next;
+    if (front_direction_ == direction::descending) {
+      if (front_length_ == 1) {
+        front_.last->next = nullptr;
       }
-      list_elem *equal = found.end;
-      unscanned_ = equal->next;
-      // Its prev is found.last already: they were neighbours in the list.
-      equal->next = found.last->next;
-      equal->next->prev = equal;
-      found.last->next = equal;
-      return {found.last, first, found.length + 1};
+      at->next = front_.first;
+      front_.first->prev = at;
+      front_.first = at;
+    } else {
+      front_.last = at;
     }
-    list_elem *at = first;
-    for (std::size_t i = 0; i < found.length; ++i, at = at->next) {
-      extending_[found.descending ? found.length - 1 - i : i] = at;
+    ++front_length_;
+    return true;
+  }
+
+  /// at joins the run scanned from the back, ahead of it or, descending, after it.
+  void add_to_back(list_elem *at, direction d) noexcept {
+    if (d == direction::descending) {
+      back_.last->next = at;
+      at->prev = back_.last;
+      back_.last = at;
+    } else {
+      back_.first = at;
     }
-    extending_count_ = found.length;
-    unscanned_ = found.end;
-    extend();
-    for (std::size_t i = 1; i < extending_count_; ++i) {
-      extending_[i - 1]->next = extending_[i];
-      extending_[i]->prev = extending_[i - 1];
+    ++back_length_;
+  }
+
+  void put_the_one_run_in_order(bool descending) noexcept {
+    list_elem *first = front_.first;
+    list_elem *last = back_.last;
+    if (descending) {
+      // The back's half, then the front's, both reversed as they were scanned.
+      back_.last->next = front_.first;
+      front_.first->prev = back_.last;
+      first = back_.first;
+      last = front_.last;
+    } else {
+      front_.last->next = back_.first;
+      back_.first->prev = front_.last;
     }
-    list_elem *last = extending_[extending_count_ - 1];
-    last->next = nullptr;
-    run extended{extending_[0], last, extending_count_};
+    list_->head.next = first;
+    first->prev = &list_->head;
+    last->next = &list_->tail;
+    list_->tail.prev = last;
+    front_ = {};
+    back_ = {};
+  }
+
+  /// The next run from unscanned_ on, into front_.
+  void scan_from_the_front() {
+    front_ = {unscanned_, unscanned_};
+    front_length_ = 1;
+    front_direction_ = direction::unknown;
+    unscanned_ = unscanned_->next;
+    while (unscanned_ != scan_end_ && step_front()) {
+    }
+  }
+
+  /// Takes the run scanned from the front onto the stack, extended to min_run elements when it
+  /// is shorter and more follow.
+  void take_the_front() {
+    // Whether the run's least element is the last one scanned: strictly less than all before it.
+    bool least_came_last = front_direction_ == direction::descending;
+    run taken{front_.first, front_.last, front_length_};
+    if (front_length_ < min_run && unscanned_ != scan_end_) {
+      std::size_t i = 0;
+      for (list_elem *at = front_.first;; at = at->next) {
+        extending_[i++] = at;
+        if (at == front_.last) {
+          break;
+        }
+      }
+      extending_count_ = front_length_;
+      front_ = {};
+      least_came_last = extend();
+      for (std::size_t j = 1; j < extending_count_; ++j) {
+        extending_[j - 1]->next = extending_[j];
+        extending_[j]->prev = extending_[j - 1];
+      }
+      taken = {extending_[0], extending_[extending_count_ - 1], extending_count_};
+    }
+    taken.last->next = nullptr;
+    runs_[height_++] = taken;
+    front_ = {};
     extending_count_ = 0;
-    return extended;
+    if (least_came_last) {
+      take_the_equals_of_the_least();
+    }
+    collapse();
   }
 
-  // Binary insertion of the unscanned elements into the short run until it is min_run long: each
-  // goes after every element it is not less than, so equal elements keep their order.
-  void extend() {
-    list_elem *const end = &list_->tail;
-    while (extending_count_ < min_run && unscanned_ != end) {
+  /// Binary insertion of the unscanned elements into the short run until it is min_run long: each
+  /// goes after every element it is not less than, so equal elements keep their order. Returns
+  /// whether the last one inserted went first, strictly less than all the others.
+  bool extend() {
+    bool went_first = false;
+    while (extending_count_ < min_run && unscanned_ != scan_end_) {
       list_elem *inserted = unscanned_;
       std::size_t low = 0;
       std::size_t high = extending_count_;
@@ -222,70 +363,100 @@ private:
       }
       extending_[low] = inserted;
       ++extending_count_;
+      went_first = low == 0;
+    }
+    return went_first;
+  }
+
+  /// The run on top of the stack, whose least element is the last one scanned and so unique in
+  /// it, takes the unscanned elements that follow and are equal to that element, in their order
+  /// after it: descending input with equal neighbours then gives runs that lie wholly below one
+  /// another, where the next run would have started with an equal of this one's least and lain
+  /// neither wholly below nor wholly above it.
+  void take_the_equals_of_the_least() {
+    run &top = runs_[height_ - 1];
+    list_elem *after = top.first;
+    while (unscanned_ != scan_end_) {
+      list_elem *at = unscanned_;
+      if (less_(at, top.first) || less_(top.first, at)) {
+        return;
+      }
+      unscanned_ = at->next;
+      at->prev = after;
+      at->next = after->next;
+      if (after->next != nullptr) {
+        after->next->prev = at;
+      } else {
+        top.last = at;
+      }
+      after->next = at;
+      after = at;
+      ++top.length;
     }
   }
 
-  // Pushes a run and merges as adaptive ShiversSort does: the second and third from the top
-  // while the third is no longer (in floor (log2 (length))) than the longer of the top two.
-  void push(const run &taken) {
-    runs_[height_++] = taken;
+  /// Merges as adaptive ShiversSort does after a push: the second and third from the top while
+  /// the third is no longer (in floor (log2 (length))) than the longer of the top two.
+  void collapse() {
     while (height_ >= 3 && no_longer(runs_[height_ - 3].length,
                                      runs_[height_ - 2].length | runs_[height_ - 1].length)) {
       merge_at<false>(height_ - 3);
     }
   }
 
-  // A merge of two runs from both ends at once: the front takes the lesser of the runs' first
-  // untaken elements, the back the greater of their last, so that two chains of loads are in
-  // flight rather than one. Each run's untaken elements lie from its front cursor to its back
-  // cursor, linked both ways, and are counted: a run is used up when its count is zero, whatever
-  // less answers, so no element is taken twice. Should less throw, the destructor chains the
-  // pieces (front, the untaken of a and of b, back) into one run at runs_[at].
+  void push(const run &taken) {
+    runs_[height_++] = taken;
+    collapse();
+  }
+
+  /// A merge of two runs from both ends at once: the front takes the lesser of the runs' first
+  /// untaken elements, the back the greater of their last, so that two chains of loads are in
+  /// flight rather than one. Each run's untaken elements lie from its front cursor to its back
+  /// cursor, linked both ways, and are counted: a run is used up when its count is zero, whatever
+  /// less answers, so no element is taken twice.
   struct two_way_merge {
-    natural_merge_sort &sort;
-    std::size_t at;
     list_elem *a_first, *a_last, *b_first, *b_last;
     std::size_t a_left, b_left;
     list_elem *front_first = nullptr, *front_last = nullptr; // what the front took, in order
     list_elem *back_first = nullptr, *back_last = nullptr;   // what the back took, in order
-    bool done = false;
+    bool merged = false; // the pieces one run at runs_[at], the run above it gone
 
-    ~two_way_merge() {
-      if (Relinks && !done) {
-        list_elem *first = nullptr;
-        list_elem *last = nullptr;
-        auto append = [&first, &last](list_elem *piece_first, list_elem *piece_last) {
-          if (first == nullptr) {
-            first = piece_first;
-          } else {
-            last->next = piece_first;
-          }
-          last = piece_last;
-        };
-        if (front_first != nullptr) {
-          append(front_first, front_last);
+    /// After a throw: the pieces (front, the untaken of a and of b, back) as one chain, into.
+    void put_back(run &into) const noexcept {
+      list_elem *first = nullptr;
+      list_elem *last = nullptr;
+      auto append = [&first, &last](list_elem *piece_first, list_elem *piece_last) {
+        if (first == nullptr) {
+          first = piece_first;
+        } else {
+          last->next = piece_first;
         }
-        if (a_left != 0) {
-          append(a_first, a_last);
-        }
-        if (b_left != 0) {
-          append(b_first, b_last);
-        }
-        if (back_first != nullptr) {
-          append(back_first, back_last);
-        }
-        last->next = nullptr;
-        sort.runs_[at] = {first, last, sort.runs_[at].length + sort.runs_[at + 1].length};
-        sort.remove_run(at + 1);
+        last = piece_last;
+      };
+      if (front_first != nullptr) {
+        append(front_first, front_last);
       }
+      if (a_left != 0) {
+        append(a_first, a_last);
+      }
+      if (b_left != 0) {
+        append(b_first, b_last);
+      }
+      if (back_first != nullptr) {
+        append(back_first, back_last);
+      }
+      last->next = nullptr;
+      into.first = first;
+      into.last = last;
     }
   };
 
-  // Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first
-  // (the back, taking the greater, takes the right run's). The last merge, of the only two runs
-  // left, is Final: it puts the merged run back between the sentinels and checks each element
-  // against its neighbour while both are at hand, and walks only what is left of one run
-  // between the front and the back.
+  /// Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first
+  /// (the back, taking the greater, takes the right run's). The last merge, of the only two runs
+  /// left, is Final: it puts the merged run back between the sentinels and checks each element
+  /// against its neighbour while both are at hand, and walks only what is left of one run
+  /// between the front and the back. Should less throw, and Relinks is true, the merge's pieces
+  /// become one run at runs_[at] and the run above it is gone.
   template <bool Final>
   void merge_at(std::size_t at) {
     run &a = runs_[at];
@@ -297,7 +468,24 @@ private:
       }
       return;
     }
-    two_way_merge m{*this, at, a.first, a.last, b.first, b.last, a.length, b.length};
+    two_way_merge m{a.first, a.last, b.first, b.last, a.length, b.length};
+    if constexpr (Relinks) {
+      undo_unless_done put_back{[this, &m, at] {
+        if (!m.merged) {
+          m.put_back(runs_[at]);
+          runs_[at].length += runs_[at + 1].length;
+          remove_run(at + 1);
+        }
+      }};
+      merge_steps<Final>(m, at);
+      put_back.done = true;
+    } else {
+      merge_steps<Final>(m, at);
+    }
+  }
+
+  template <bool Final>
+  void merge_steps(two_way_merge &m, std::size_t at) {
     bool sorted = true;
     // The element taken is chosen without a branch: on random keys the choice is a coin toss
     // that no branch predictor guesses. less is asked before anything moves, should it throw.
@@ -364,9 +552,10 @@ private:
       last = m.back_last;
     }
     last->next = nullptr;
-    a = {m.front_first, last, a.length + b.length};
+    run &a = runs_[at];
+    a = {m.front_first, last, a.length + runs_[at + 1].length};
     remove_run(at + 1);
-    m.done = true;
+    m.merged = true;
     if constexpr (Final) {
       // The pairs that neither end saw: from the front's last through the middle to the back's
       // first.
@@ -389,10 +578,10 @@ private:
     }
   }
 
-  // Two runs of which one lies wholly before the other, as descending runs with equal
-  // neighbours and nearly sorted input give, join as one chain at a for two calls of less, not
-  // a merge's one per element. b goes first only when strictly less than all of a, so that
-  // equal elements keep their order.
+  /// Two runs of which one lies wholly before the other, as descending runs with equal
+  /// neighbours and nearly sorted input give, join as one chain at a for two calls of less, not
+  /// a merge's one per element. b goes first only when strictly less than all of a, so that
+  /// equal elements keep their order.
   bool concatenate_in_order(run &a, const run &b) {
     if (!less_(b.first, a.last)) {
       a.last->next = b.first;
@@ -416,8 +605,8 @@ private:
     --height_;
   }
 
-  // The list as the one chain at runs_[0] (one extended run, or runs that joined in order), whose
-  // prev links are set already: back between the sentinels, checked on the way.
+  /// The list as the one chain at runs_[0] (one extended run, or runs that joined in order),
+  /// whose prev links are set already: back between the sentinels, checked on the way.
   void link_back_and_check() {
     list_elem *before = runs_[0].first;
     list_->head.next = before;
@@ -429,68 +618,37 @@ private:
     }
     before->next = &list_->tail;
     list_->tail.prev = before;
+    height_ = 0;
     SENTLIST_ASSERT(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
-  }
-
-  // A list that is one strictly descending run, reversed as list_reverse reverses it.
-  void reverse_the_list() noexcept {
-    for (list_elem *at = list_->head.next; at != &list_->tail; at = at->prev) {
-      list_elem *next = at->next;
-      at->next = at->prev;
-      at->prev = next;
-    }
-    list_elem *first = list_->tail.prev;
-    list_elem *last = list_->head.next;
-    list_->head.next = first;
-    list_->tail.prev = last;
-    first->prev = &list_->head;
-    last->next = &list_->tail;
-  }
-
-  // After a throw: the runs, the run being extended and the unscanned elements chained back
-  // into the list, in that order.
-  void relink_the_pieces() noexcept {
-    list_elem *before = &list_->head;
-    auto append = [&before](list_elem *at) {
-      before->next = at;
-      at->prev = before;
-      before = at;
-    };
-    for (std::size_t i = 0; i < height_; ++i) {
-      for (list_elem *at = runs_[i].first; at != nullptr;) {
-        list_elem *next = at->next;
-        append(at);
-        at = next;
-      }
-    }
-    for (std::size_t i = 0; i < extending_count_; ++i) {
-      append(extending_[i]);
-    }
-    for (list_elem *at = unscanned_; at != &list_->tail;) {
-      list_elem *next = at->next;
-      append(at);
-      at = next;
-    }
-    before->next = &list_->tail;
-    list_->tail.prev = before;
   }
 
   ::list *list_;
   Less &less_;
-  list_elem *unscanned_;
+  list_elem *unscanned_; // the first element not yet scanned
+  list_elem *scan_end_;  // the element after the last one not yet scanned
+  piece front_;          // the run being scanned from the front
+  std::size_t front_length_ = 0;
+  direction front_direction_ = direction::unknown;
+  piece back_; // the run scanned from the back, the list's last
+  std::size_t back_length_ = 0;
   list_elem *extending_[min_run];
   std::size_t extending_count_ = 0;
-  bool finished_ = false;
   run runs_[max_runs];
   std::size_t height_ = 0;
 };
 
-// Sorts list as list_sort_fast does, with less (a, b) on two elements; with Relinks, a throw
-// from less leaves every element in the list.
+/// Sorts list as list_sort_fast does, with less (a, b) on two elements; with Relinks, a throw
+/// from less leaves every element in the list.
 template <bool Relinks, typename Less>
 void sort_naturally(::list *list, Less &&less) {
   natural_merge_sort<std::remove_reference_t<Less>, Relinks> sort(list, less);
-  sort.sort();
+  if constexpr (Relinks) {
+    undo_unless_done relink{[&sort] { sort.relink_the_pieces(); }};
+    sort.sort();
+    relink.done = true;
+  } else {
+    sort.sort();
+  }
 }
 
 } // namespace sentlist::detail
