@@ -89,7 +89,11 @@ public:
       return;
     }
     while (height_ > 2) {
-      merge_at<false>(height_ - 2);
+      if (height_ >= 4 && four_share_a_level(height_ - 4)) {
+        merge_two_pairs(height_ - 4);
+      } else {
+        merge_at<false>(height_ - 2);
+      }
     }
     merge_at<true>(0);
   }
@@ -163,7 +167,7 @@ private:
   /// the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
   /// log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
   /// bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
-  static constexpr std::size_t max_runs = sizeof(std::size_t) * 8;
+  static constexpr std::size_t max_runs = 3 * sizeof(std::size_t) * 8;
 
   /// Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
   /// b's highest.
@@ -395,12 +399,36 @@ private:
     }
   }
 
-  /// Merges as adaptive ShiversSort does after a push: the second and third from the top while
-  /// the third is no longer (in floor (log2 (length))) than the longer of the top two.
+  /// Whether runs a and b have the same floor (log2 (length)).
+  static bool same_level(const run &a, const run &b) noexcept {
+    return no_longer(a.length, b.length) && no_longer(b.length, a.length);
+  }
+
+  /// Whether runs_[at] ... runs_[at + 3] all have the same level.
+  bool four_share_a_level(std::size_t at) const noexcept {
+    const run &first = runs_[at];
+    return same_level(first, runs_[at + 1]) && same_level(first, runs_[at + 2]) &&
+           same_level(first, runs_[at + 3]);
+  }
+
+  /// Merges after a push, by level (floor (log2 (length))): four runs of one level at the top of
+  /// the stack, or just below its top, merge as two pairs in lockstep, so that four chains of
+  /// loads are in flight; runs of one level wait for the fourth rather than merge as a pair
+  /// alone. A run below the top two that has a lower level than the longer of them merges with
+  /// the run above it, as in adaptive ShiversSort, which keeps merges of unequal runs balanced.
   void collapse() {
-    while (height_ >= 3 && no_longer(runs_[height_ - 3].length,
-                                     runs_[height_ - 2].length | runs_[height_ - 1].length)) {
-      merge_at<false>(height_ - 3);
+    for (;;) {
+      const std::size_t h = height_;
+      if (h >= 4 && four_share_a_level(h - 4)) {
+        merge_two_pairs(h - 4);
+      } else if (h >= 5 && four_share_a_level(h - 5)) {
+        merge_two_pairs(h - 5);
+      } else if (h >= 3 &&
+                 !no_longer(runs_[h - 2].length | runs_[h - 1].length, runs_[h - 3].length)) {
+        merge_at<false>(h - 3);
+      } else {
+        return;
+      }
     }
   }
 
@@ -419,10 +447,14 @@ private:
     std::size_t a_left, b_left;
     list_elem *front_first = nullptr, *front_last = nullptr; // what the front took, in order
     list_elem *back_first = nullptr, *back_last = nullptr;   // what the back took, in order
-    bool merged = false; // the pieces one run at runs_[at], the run above it gone
+    bool merged = false; // the pieces one run, in the first run's place
 
-    /// After a throw: the pieces (front, the untaken of a and of b, back) as one chain, into.
-    void put_back(run &into) const noexcept {
+    /// After a throw: the pieces (front, the untaken of a and of b, back) as one chain, in
+    /// runs[0]'s place, runs[1]'s empty.
+    void put_back(run *runs) const noexcept {
+      if (merged) {
+        return;
+      }
       list_elem *first = nullptr;
       list_elem *last = nullptr;
       auto append = [&first, &last](list_elem *piece_first, list_elem *piece_last) {
@@ -446,99 +478,180 @@ private:
         append(back_first, back_last);
       }
       last->next = nullptr;
-      into.first = first;
-      into.last = last;
+      runs[0] = {first, last, runs[0].length + runs[1].length};
+      runs[1] = {};
     }
   };
+
+  two_way_merge merge_of(std::size_t at) const noexcept {
+    const run &a = runs_[at];
+    const run &b = runs_[at + 1];
+    return {a.first, a.last, b.first, b.last, a.length, b.length};
+  }
+
+  /// Joins runs_[at] and the run above it as concatenate_in_order does, if it can; the upper
+  /// entry is then empty.
+  bool join_in_order(std::size_t at) {
+    if (!concatenate_in_order(runs_[at], runs_[at + 1])) {
+      return false;
+    }
+    runs_[at + 1] = {};
+    return true;
+  }
 
   /// Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first
   /// (the back, taking the greater, takes the right run's). The last merge, of the only two runs
   /// left, is Final: it puts the merged run back between the sentinels and checks each element
   /// against its neighbour while both are at hand, and walks only what is left of one run
   /// between the front and the back. Should less throw, and Relinks is true, the merge's pieces
-  /// become one run at runs_[at] and the run above it is gone.
+  /// become one run at runs_[at] and the entry above it is empty.
   template <bool Final>
   void merge_at(std::size_t at) {
-    run &a = runs_[at];
-    const run &b = runs_[at + 1];
-    if (concatenate_in_order(a, b)) {
+    if (join_in_order(at)) {
       remove_run(at + 1);
       if constexpr (Final) {
         link_back_and_check();
       }
       return;
     }
-    two_way_merge m{a.first, a.last, b.first, b.last, a.length, b.length};
+    merge_pair<Final>(at);
+  }
+
+  /// merge_at's merge, once the runs are known not to join in order.
+  template <bool Final>
+  void merge_pair(std::size_t at) {
+    two_way_merge m = merge_of(at);
     if constexpr (Relinks) {
-      undo_unless_done put_back{[this, &m, at] {
-        if (!m.merged) {
-          m.put_back(runs_[at]);
-          runs_[at].length += runs_[at + 1].length;
-          remove_run(at + 1);
-        }
-      }};
-      merge_steps<Final>(m, at);
+      undo_unless_done put_back{[this, &m, at]() noexcept { m.put_back(runs_ + at); }};
+      merge_alone<Final>(m, at);
       put_back.done = true;
     } else {
-      merge_steps<Final>(m, at);
+      merge_alone<Final>(m, at);
     }
+    remove_run(at + 1);
   }
 
   template <bool Final>
-  void merge_steps(two_way_merge &m, std::size_t at) {
+  void merge_alone(two_way_merge &m, std::size_t at) {
     bool sorted = true;
+    while (!merge_step<Final>(m, sorted)) {
+    }
+    finish<Final>(m, at, sorted);
+  }
+
+  /// Merges runs_[at] with runs_[at + 1], and runs_[at + 2] with runs_[at + 3], the steps of the
+  /// two merges taken in turn while both go on, so that four chains of loads are in flight.
+  /// Should less throw, and Relinks is true, each merge's pieces become one run in the place of
+  /// its first run, the entry above it empty.
+  void merge_two_pairs(std::size_t at) {
+    const bool low_joined = join_in_order(at);
+    const bool high_joined = join_in_order(at + 2);
+    if (low_joined || high_joined) {
+      if (high_joined) {
+        remove_run(at + 3);
+      } else {
+        merge_pair<false>(at + 2);
+      }
+      if (low_joined) {
+        remove_run(at + 1);
+      } else {
+        merge_pair<false>(at);
+      }
+      return;
+    }
+    two_way_merge low = merge_of(at);
+    two_way_merge high = merge_of(at + 2);
+    if constexpr (Relinks) {
+      undo_unless_done put_back{[this, &low, &high, at]() noexcept {
+        high.put_back(runs_ + at + 2);
+        low.put_back(runs_ + at);
+      }};
+      merge_in_lockstep(low, high, at);
+      put_back.done = true;
+    } else {
+      merge_in_lockstep(low, high, at);
+    }
+    remove_run(at + 3);
+    remove_run(at + 1);
+  }
+
+  void merge_in_lockstep(two_way_merge &low, two_way_merge &high, std::size_t at) {
+    bool sorted = true; // unused: neither merge is the last
+    bool low_done = false;
+    bool high_done = false;
+    while (!low_done && !high_done) {
+      low_done = merge_step<false>(low, sorted);
+      high_done = merge_step<false>(high, sorted);
+    }
+    while (!low_done) {
+      low_done = merge_step<false>(low, sorted);
+    }
+    while (!high_done) {
+      high_done = merge_step<false>(high, sorted);
+    }
+    finish<false>(low, at, sorted);
+    finish<false>(high, at + 2, sorted);
+  }
+
+  /// One step of a merge from the front and, unless it used a run up, one from the back. Returns
+  /// whether a run is used up. Final: each element taken is checked against its neighbour in
+  /// the result, into sorted.
+  template <bool Final>
+  bool merge_step(two_way_merge &m, bool &sorted) {
     // The element taken is chosen without a branch: on random keys the choice is a coin toss
     // that no branch predictor guesses. less is asked before anything moves, should it throw.
-    for (;;) {
-      {
-        const bool from_b = less_(m.b_first, m.a_first);
-        list_elem *taken = from_b ? m.b_first : m.a_first;
-        if constexpr (Final) {
-          if (m.front_last != nullptr) {
-            sorted = !less_(taken, m.front_last) && sorted;
-          }
-        }
-        list_elem *after = taken->next;
-        m.b_first = from_b ? after : m.b_first;
-        m.a_first = from_b ? m.a_first : after;
-        m.b_left -= from_b ? 1 : 0;
-        m.a_left -= from_b ? 0 : 1;
-        taken->prev = m.front_last;
+    {
+      const bool from_b = less_(m.b_first, m.a_first);
+      list_elem *taken = from_b ? m.b_first : m.a_first;
+      if constexpr (Final) {
         if (m.front_last != nullptr) {
-          m.front_last->next = taken;
-        } else {
-          m.front_first = taken;
+          sorted = !less_(taken, m.front_last) && sorted;
         }
-        m.front_last = taken;
       }
-      if (m.a_left == 0 || m.b_left == 0) {
-        break;
+      list_elem *after = taken->next;
+      m.b_first = from_b ? after : m.b_first;
+      m.a_first = from_b ? m.a_first : after;
+      m.b_left -= from_b ? 1 : 0;
+      m.a_left -= from_b ? 0 : 1;
+      taken->prev = m.front_last;
+      if (m.front_last != nullptr) {
+        m.front_last->next = taken;
+      } else {
+        m.front_first = taken;
       }
-      {
-        const bool from_a = less_(m.b_last, m.a_last);
-        list_elem *taken = from_a ? m.a_last : m.b_last;
-        if constexpr (Final) {
-          if (m.back_first != nullptr) {
-            sorted = !less_(m.back_first, taken) && sorted;
-          }
-        }
-        list_elem *before = taken->prev;
-        m.a_last = from_a ? before : m.a_last;
-        m.b_last = from_a ? m.b_last : before;
-        m.a_left -= from_a ? 1 : 0;
-        m.b_left -= from_a ? 0 : 1;
-        taken->next = m.back_first;
-        if (m.back_first != nullptr) {
-          m.back_first->prev = taken;
-        } else {
-          m.back_last = taken;
-        }
-        m.back_first = taken;
-      }
-      if (m.a_left == 0 || m.b_left == 0) {
-        break;
-      }
+      m.front_last = taken;
     }
+    if (m.a_left == 0 || m.b_left == 0) {
+      return true;
+    }
+    {
+      const bool from_a = less_(m.b_last, m.a_last);
+      list_elem *taken = from_a ? m.a_last : m.b_last;
+      if constexpr (Final) {
+        if (m.back_first != nullptr) {
+          sorted = !less_(m.back_first, taken) && sorted;
+        }
+      }
+      list_elem *before = taken->prev;
+      m.a_last = from_a ? before : m.a_last;
+      m.b_last = from_a ? m.b_last : before;
+      m.a_left -= from_a ? 1 : 0;
+      m.b_left -= from_a ? 0 : 1;
+      taken->next = m.back_first;
+      if (m.back_first != nullptr) {
+        m.back_first->prev = taken;
+      } else {
+        m.back_last = taken;
+      }
+      m.back_first = taken;
+    }
+    return m.a_left == 0 || m.b_left == 0;
+  }
+
+  /// The merge's pieces as one run at runs_[at], the entry above it empty. Final: the list put
+  /// back between its sentinels and checked.
+  template <bool Final>
+  void finish(two_way_merge &m, std::size_t at, bool sorted) {
     // A step that uses a run up leaves at least one element of the other, as both had one before
     // it: the middle, the untaken rest of that run, linked both ways as it was.
     list_elem *middle_first = m.a_left != 0 ? m.a_first : m.b_first;
@@ -552,9 +665,8 @@ private:
       last = m.back_last;
     }
     last->next = nullptr;
-    run &a = runs_[at];
-    a = {m.front_first, last, a.length + runs_[at + 1].length};
-    remove_run(at + 1);
+    runs_[at] = {m.front_first, last, runs_[at].length + runs_[at + 1].length};
+    runs_[at + 1] = {};
     m.merged = true;
     if constexpr (Final) {
       // The pairs that neither end saw: from the front's last through the middle to the back's
@@ -570,8 +682,8 @@ private:
       if (m.back_first != nullptr) {
         sorted = !less_(m.back_first, middle_last) && sorted;
       }
-      list_->head.next = a.first;
-      a.first->prev = &list_->head;
+      list_->head.next = m.front_first;
+      m.front_first->prev = &list_->head;
       last->next = &list_->tail;
       list_->tail.prev = last;
       SENTLIST_ASSERT(sorted, "is_sorted (list_begin (list), list_end (list), less, aux)");
