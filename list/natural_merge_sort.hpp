@@ -4,21 +4,23 @@
 /// list_sort_fast's entry in list/list.hpp.
 ///
 /// How it sorts. The list's natural runs are taken as they come: a non-descending run as it is,
-/// a strictly descending one reversed as it is scanned (only strictly, so that equal elements
-/// keep their order), which spares a second walk of it. The first run is scanned from the front
-/// and the last from the back at once, two chains of loads in flight rather than one, so that a
-/// list that is one run costs half a walk's latency. A run shorter than min_run is made min_run
-/// long by binary insertion of the elements after it. A run whose least element was the last
-/// one scanned takes along the elements equal to that least one that follow it, each after its
-/// equals, so that descending input with equal neighbours, at any length and however its groups
-/// fall, gives runs that lie wholly below one another. The runs go on a stack and are merged as
-/// adaptive ShiversSort merges them, which keeps the merges balanced: the stack never holds more
-/// than one run per bit of a size_t. Each merge works from both ends at once, the least elements
-/// from the front and the greatest from the back, so that two chains of loads are in flight
-/// rather than one; on a tie the earlier run's element goes first. Two runs of which one lies
-/// wholly before the other, as their ends tell in two calls of less, are joined without a merge.
-/// The last merge puts the list back between its sentinels and checks each element against the
-/// one before it while both are at hand.
+/// a descending one reversed as it is scanned, which spares a second walk of it. A descending
+/// run is strictly descending but for groups of equal elements, each group kept in its order,
+/// so that equal elements keep their order and descending input with equal neighbours, at any
+/// length and parity, is one run. The first run is scanned from the front and the last from the
+/// back at once, two chains of loads in flight rather than one, so that a list that is one run
+/// costs half a walk's latency. A run shorter than min_run is made min_run long by binary
+/// insertion of the elements after it; when the last one inserted went first, the elements
+/// equal to it that follow go along too, so that runs extended from descending input lie
+/// wholly below one another. The runs go on a stack and are merged by level (floor (log2
+/// (length))): four runs of one level as two pairs, the two merges in lockstep, and a shorter
+/// run below a longer one as adaptive ShiversSort merges it, which keeps merges balanced and
+/// the stack small. Each merge works from both ends at once, the least elements from the front
+/// and the greatest from the back, so two merges in lockstep keep four chains of loads in
+/// flight; on a tie the earlier run's element goes first. Two runs of which one lies wholly
+/// before the other, as their ends tell in two calls of less, are joined without a merge. The
+/// last merge puts the list back between its sentinels and checks each element against the one
+/// before it while both are at hand.
 #ifndef SENTLIST_LIST_NATURAL_MERGE_SORT_HPP
 #define SENTLIST_LIST_NATURAL_MERGE_SORT_HPP
 
@@ -81,7 +83,7 @@ public:
       scan_from_the_front();
       take_the_front();
     }
-    const run last{back_.first, back_.last, back_length_};
+    const run last{back_.first, back_.last, back_.length};
     back_ = {};
     push(last);
     if (height_ == 1) {
@@ -125,7 +127,7 @@ public:
     for (std::size_t i = 0; i < height_; ++i) {
       append_piece({runs_[i].first, runs_[i].last});
     }
-    append_piece(front_);
+    append_piece({front_.first, front_.last});
     for (std::size_t i = 0; i < extending_count_; ++i) {
       append(extending_[i]);
     }
@@ -134,7 +136,7 @@ public:
       append(at);
       at = next;
     }
-    append_piece(back_);
+    append_piece({back_.first, back_.last});
     before->next = &list_->tail;
     list_->tail.prev = before;
   }
@@ -154,19 +156,36 @@ private:
 
   enum class direction { unknown, non_descending, descending };
 
+  /// A run being scanned: a piece, from first to last by next links, in order (a descending one
+  /// reversed as it grows). Its latest is the element scanned last. In a descending run, its
+  /// group edge is the last (from the front) or first (from the back) of the latest's equals,
+  /// where an equal that follows goes.
+  struct scanning {
+    list_elem *first = nullptr;
+    list_elem *last = nullptr;
+    list_elem *latest = nullptr;
+    list_elem *group_edge = nullptr;
+    std::size_t length = 0;
+    direction d = direction::unknown;
+  };
+
+  /// How the runs scanned from both ends make one: in the list's order, the back's first, or
+  /// the back's first with the seam's equals in their order.
+  enum class seam { non_descending, descending, equal };
+
   static constexpr std::size_t min_run = 16;
 
   /// The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
-  /// floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
-  /// decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
-  /// for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
-  /// third and second from the top replaces them by one run, and again only the pair of that run
-  /// and the one below it is new; and the loop stops only when the third from the top has a
-  /// greater l than the second (and the top), which is that pair. So when a run is pushed onto
-  /// h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
-  /// the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
-  /// log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
-  /// bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
+  /// floor (log2 (length of R)). Claim: after collapse, l does not increase from R0 to Rh-2 (all
+  /// but the top), and no value of l is there more than three times. A push or a merge changes
+  /// the stack at its top only, so that only the last pairs and the last four of R0 ... Rh-2
+  /// can be new; collapse merges until the third from the top has an l no lower than the top
+  /// two's and neither the top four nor the four below the top share an l. A lockstep merge of
+  /// four runs of one l below the top leaves the run below them with a greater l: had it the
+  /// same, five would have shared it, and the fourth had made collapse merge. An element takes
+  /// two pointers, at least 8 bytes, so n < 2^(bits - 3) for the bits of a size_t, and l <
+  /// bits - 3: R0 ... Rh-2 hold at most 3 (bits - 3) runs, and with the top and a run pushed
+  /// the stack stays below 3 bits entries.
   static constexpr std::size_t max_runs = 3 * sizeof(std::size_t) * 8;
 
   /// Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
@@ -175,57 +194,96 @@ private:
     return (a & ~b) <= b;
   }
 
-  /// Whether one less answer about an element and the one scanned before it continues a run of
-  /// the given direction; any answer continues a run of one element.
-  static bool continues(direction d, bool later_is_less) noexcept {
-    return d == direction::unknown || (d == direction::descending) == later_is_less;
+  /// What an element makes of the run scanned before it: continues it, or ends it.
+  /// later_is_less is less (element, the run's latest). The second element sets the run's
+  /// direction. An element less than the latest of a non-descending run ends it, unless the run
+  /// is of equal elements (all_equal, asked only then): it turns descending, its elements the
+  /// first group of equals. An element not less than the latest of a descending run continues
+  /// it if equal to it (equal, asked only then). So a non-descending run costs one call of less
+  /// per element, a descending one with equal neighbours two per equal.
+  template <typename Equal, typename AllEqual>
+  static bool continues(direction &d, bool later_is_less, Equal equal, AllEqual all_equal) {
+    switch (d) {
+    case direction::unknown:
+      d = later_is_less ? direction::descending : direction::non_descending;
+      return true;
+    case direction::non_descending:
+      if (!later_is_less) {
+        return true;
+      }
+      if (!all_equal()) {
+        return false;
+      }
+      d = direction::descending;
+      return true;
+    case direction::descending:
+      break;
+    }
+    return later_is_less || equal();
   }
 
-  static direction direction_of(bool later_is_less) noexcept {
-    return later_is_less ? direction::descending : direction::non_descending;
+  /// Whether the two runs scanned from both ends, meeting, make one run: one call of less for
+  /// the pair between them, and a second where they are equal. Equal elements at the seam of two
+  /// descending runs join too: the front's equals then go before the back's.
+  bool one_run_at_the_seam(direction front, direction back) {
+    const bool later_is_less = less_(back_.latest, front_.latest);
+    const bool front_rises = front == direction::non_descending;
+    const bool back_rises = back == direction::non_descending;
+    if (later_is_less) {
+      if (front_rises || back_rises) {
+        return false;
+      }
+      seam_ = seam::descending;
+      return true;
+    }
+    if (front != direction::descending && back != direction::descending) {
+      seam_ = seam::non_descending;
+      return true;
+    }
+    if (front_rises || back_rises || less_(front_.latest, back_.latest)) {
+      return false;
+    }
+    seam_ = seam::equal;
+    return true;
   }
 
   /// The first run from the front (into front_) and the last from the back (into back_), a step
   /// of each in turn, until each has ended or they meet. Each neighbouring pair is asked about
-  /// once, by whichever scan reaches it, so a list that is one run costs n - 1 calls of less;
-  /// that run is then put in order (a descending one is reversed already, each half as it was
-  /// scanned), and the scans were its check. Returns whether the list was one run.
+  /// once, by whichever scan reaches it (twice where equal elements stand in a descending run),
+  /// so a list that is one non-descending run costs n - 1 calls of less; that run is then put in
+  /// order (a descending one is reversed already, each half as it was scanned), and the scans
+  /// were its check. Returns whether the list was one run.
   bool scan_both_ends() {
     list_elem *const first = unscanned_;
     list_elem *const last = list_->tail.prev;
-    front_ = {first, first};
-    front_length_ = 1;
+    front_ = {first, first, first, first, 1, direction::unknown};
     unscanned_ = first->next;
-    back_ = {last, last};
-    back_length_ = 1;
+    back_ = {last, last, last, last, 1, direction::unknown};
     scan_end_ = last;
     list_elem *before_end = last->prev; // the last unscanned element, while there is one
-    direction back = direction::unknown;
     bool front_open = true;
     bool back_open = true;
     while (front_open || back_open) {
       if (unscanned_ == scan_end_) {
         // The runs meet. The pair between them was asked about by a scan that ended on it, or
-        // by neither: then once, for both.
-        if (front_open && back_open) {
-          const bool later_is_less = less_(back_latest(back), front_latest());
-          if (continues(front_direction_, later_is_less) && continues(back, later_is_less)) {
-            put_the_one_run_in_order(later_is_less);
-            return true;
-          }
+        // by neither: then here, for both.
+        if (front_open && back_open && one_run_at_the_seam(front_.d, back_.d)) {
+          put_the_one_run_in_order();
+          return true;
         }
         break;
       }
       front_open = front_open && step_front();
       if (back_open && unscanned_ != scan_end_) {
         list_elem *at = before_end;
-        const bool later_is_less = less_(back_latest(back), at);
-        back_open = continues(back, later_is_less);
+        const bool later_is_less = less_(back_.latest, at);
+        back_open = continues(
+            back_.d, later_is_less, [this, at] { return !less_(at, back_.latest); },
+            [this] { return !less_(back_.first, back_.last); });
         if (back_open) {
-          back = direction_of(later_is_less);
           before_end = at->prev;
           scan_end_ = at;
-          add_to_back(at, back);
+          add_to_back(at, later_is_less);
         }
       }
     }
@@ -234,79 +292,122 @@ private:
     return false;
   }
 
-  /// The run scanned from the front, growing: its latest element is its first when descending.
-  list_elem *front_latest() const noexcept {
-    return front_direction_ == direction::descending ? front_.first : front_.last;
-  }
-
-  list_elem *back_latest(direction d) const noexcept {
-    return d == direction::descending ? back_.last : back_.first;
-  }
-
   /// Asks about the first unscanned element and the front's latest; takes it into the front's
-  /// run, after it or, descending, ahead of it (the run is reversed as it grows), if it continues
-  /// the run. Returns whether it did.
+  /// run if it continues the run. Returns whether it did.
   bool step_front() {
     list_elem *at = unscanned_;
-    const bool later_is_less = less_(at, front_latest());
-    if (!continues(front_direction_, later_is_less)) {
+    const bool later_is_less = less_(at, front_.latest);
+    if (!continues(
+            front_.d, later_is_less, [this, at] { return !less_(front_.latest, at); },
+            [this] { return !less_(front_.first, front_.latest); })) {
       return false;
     }
-    front_direction_ = direction_of(later_is_less);
     unscanned_ = at->next;
-    if (front_direction_ == direction::descending) {
-      if (front_length_ == 1) {
-        front_.last->next = nullptr;
-      }
-      at->next = front_.first;
-      front_.first->prev = at;
-      front_.first = at;
-    } else {
-      front_.last = at;
-    }
-    ++front_length_;
+    add_to_front(at, later_is_less);
     return true;
   }
 
-  /// at joins the run scanned from the back, ahead of it or, descending, after it.
-  void add_to_back(list_elem *at, direction d) noexcept {
-    if (d == direction::descending) {
-      back_.last->next = at;
-      at->prev = back_.last;
-      back_.last = at;
+  /// at joins the run scanned from the front: after it, or, descending, reversed as the run
+  /// grows: ahead of it when less than its latest, after its latest's equals when equal.
+  void add_to_front(list_elem *at, bool later_is_less) noexcept {
+    scanning &f = front_;
+    if (f.d != direction::descending) {
+      // The run in the list's order, or a run of equal elements that becomes the last group of
+      // a descending one.
+      f.last = at;
+      f.group_edge = f.first;
+    } else if (later_is_less) {
+      at->next = f.first;
+      f.first->prev = at;
+      f.first = at;
+      f.group_edge = at;
     } else {
-      back_.first = at;
+      list_elem *after = f.group_edge;
+      at->prev = after;
+      at->next = after->next;
+      if (after == f.last) {
+        f.last = at;
+      } else {
+        after->next->prev = at;
+      }
+      after->next = at;
+      f.group_edge = at;
     }
-    ++back_length_;
+    f.latest = at;
+    ++f.length;
   }
 
-  void put_the_one_run_in_order(bool descending) noexcept {
-    list_elem *first = front_.first;
-    list_elem *last = back_.last;
-    if (descending) {
-      // The back's half, then the front's, both reversed as they were scanned.
-      back_.last->next = front_.first;
-      front_.first->prev = back_.last;
-      first = back_.first;
-      last = front_.last;
+  /// at, ahead of the run scanned from the back, joins it: ahead of it, or, descending,
+  /// reversed as the run grows: after it when greater than its latest, ahead of its latest's
+  /// equals when equal.
+  void add_to_back(list_elem *at, bool later_is_less) noexcept {
+    scanning &b = back_;
+    if (b.d != direction::descending) {
+      b.first = at;
+      b.group_edge = b.last;
+    } else if (later_is_less) {
+      b.last->next = at;
+      at->prev = b.last;
+      b.last = at;
+      b.group_edge = at;
     } else {
-      front_.last->next = back_.first;
-      back_.first->prev = front_.last;
+      list_elem *before = b.group_edge;
+      at->next = before;
+      at->prev = before->prev;
+      if (before == b.first) {
+        b.first = at;
+      } else {
+        before->prev->next = at;
+      }
+      before->prev = at;
+      b.group_edge = at;
     }
-    list_->head.next = first;
-    first->prev = &list_->head;
-    last->next = &list_->tail;
-    list_->tail.prev = last;
+    b.latest = at;
+    ++b.length;
+  }
+
+  /// The list as the runs scanned from both ends, one run by seam_: between its sentinels.
+  void put_the_one_run_in_order() noexcept {
+    list_elem *before = &list_->head;
+    auto append = [&before](list_elem *first, list_elem *last) {
+      before->next = first;
+      first->prev = before;
+      before = last;
+    };
+    if (seam_ == seam::non_descending) {
+      append(front_.first, front_.last);
+      append(back_.first, back_.last);
+    } else if (seam_ == seam::descending) {
+      append(back_.first, back_.last);
+      append(front_.first, front_.last);
+    } else {
+      // Descending, the seam's equals in two groups: the back's greatest (from its group edge
+      // on) and the front's least (up to its group edge). The front's go first.
+      list_elem *front_group_last =
+          front_.d == direction::descending ? front_.group_edge : front_.last;
+      list_elem *back_group_first =
+          back_.d == direction::descending ? back_.group_edge : back_.first;
+      list_elem *front_rest = front_group_last != front_.last ? front_group_last->next : nullptr;
+      if (back_group_first != back_.first) {
+        append(back_.first, back_group_first->prev);
+      }
+      append(front_.first, front_group_last);
+      append(back_group_first, back_.last);
+      if (front_rest != nullptr) {
+        append(front_rest, front_.last);
+      }
+    }
+    before->next = &list_->tail;
+    list_->tail.prev = before;
     front_ = {};
     back_ = {};
   }
 
   /// The next run from unscanned_ on, into front_.
   void scan_from_the_front() {
-    front_ = {unscanned_, unscanned_};
-    front_length_ = 1;
-    front_direction_ = direction::unknown;
-    unscanned_ = unscanned_->next;
+    list_elem *first = unscanned_;
+    front_ = {first, first, first, first, 1, direction::unknown};
+    unscanned_ = first->next;
     while (unscanned_ != scan_end_ && step_front()) {
     }
   }
@@ -314,10 +415,11 @@ private:
   /// Takes the run scanned from the front onto the stack, extended to min_run elements when it
   /// is shorter and more follow.
   void take_the_front() {
-    // Whether the run's least element is the last one scanned: strictly less than all before it.
-    bool least_came_last = front_direction_ == direction::descending;
-    run taken{front_.first, front_.last, front_length_};
-    if (front_length_ < min_run && unscanned_ != scan_end_) {
+    // Whether the run's least element is the last one scanned, strictly less than all before it:
+    // an extension's. A run as scanned took the equals that followed it already.
+    bool least_came_last = false;
+    run taken{front_.first, front_.last, front_.length};
+    if (front_.length < min_run && unscanned_ != scan_end_) {
       std::size_t i = 0;
       for (list_elem *at = front_.first;; at = at->next) {
         extending_[i++] = at;
@@ -325,7 +427,7 @@ private:
           break;
         }
       }
-      extending_count_ = front_length_;
+      extending_count_ = front_.length;
       front_ = {};
       least_came_last = extend();
       for (std::size_t j = 1; j < extending_count_; ++j) {
@@ -738,11 +840,9 @@ private:
   Less &less_;
   list_elem *unscanned_; // the first element not yet scanned
   list_elem *scan_end_;  // the element after the last one not yet scanned
-  piece front_;          // the run being scanned from the front
-  std::size_t front_length_ = 0;
-  direction front_direction_ = direction::unknown;
-  piece back_; // the run scanned from the back, the list's last
-  std::size_t back_length_ = 0;
+  scanning front_;       // the run being scanned from the front
+  scanning back_;        // the run scanned from the back, the list's last
+  seam seam_ = seam::non_descending;
   list_elem *extending_[min_run];
   std::size_t extending_count_ = 0;
   run runs_[max_runs];
