@@ -223,27 +223,28 @@ private:
   }
 
   /// Whether the two runs scanned from both ends, meeting, make one run: one call of less for
-  /// the pair between them, and a second where they are equal. Equal elements at the seam of two
-  /// descending runs join too: the front's equals then go before the back's.
-  bool one_run_at_the_seam(direction front, direction back) {
+  /// the pair between them, a second where they are equal and one run descends, and one for
+  /// each non-descending run that must be of equal elements to fit. Equal elements at the seam
+  /// of descending runs join too: the front's equals then go before the back's.
+  bool one_run_at_the_seam() {
     const bool later_is_less = less_(back_.latest, front_.latest);
-    const bool front_rises = front == direction::non_descending;
-    const bool back_rises = back == direction::non_descending;
-    if (later_is_less) {
-      if (front_rises || back_rises) {
-        return false;
-      }
-      seam_ = seam::descending;
-      return true;
-    }
-    if (front != direction::descending && back != direction::descending) {
+    const bool descends = front_.d == direction::descending || back_.d == direction::descending;
+    if (!later_is_less && !descends) {
       seam_ = seam::non_descending;
       return true;
     }
-    if (front_rises || back_rises || less_(front_.latest, back_.latest)) {
+    if (!later_is_less && less_(front_.latest, back_.latest)) {
       return false;
     }
-    seam_ = seam::equal;
+    // Descending, at a strict step or at equals: a non-descending run fits as one group of
+    // equals, in its order.
+    if (front_.d == direction::non_descending && less_(front_.first, front_.last)) {
+      return false;
+    }
+    if (back_.d == direction::non_descending && less_(back_.first, back_.last)) {
+      return false;
+    }
+    seam_ = later_is_less ? seam::descending : seam::equal;
     return true;
   }
 
@@ -267,7 +268,7 @@ private:
       if (unscanned_ == scan_end_) {
         // The runs meet. The pair between them was asked about by a scan that ended on it, or
         // by neither: then here, for both.
-        if (front_open && back_open && one_run_at_the_seam(front_.d, back_.d)) {
+        if (front_open && back_open && one_run_at_the_seam()) {
           put_the_one_run_in_order();
           return true;
         }
