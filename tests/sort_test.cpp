@@ -454,6 +454,25 @@ TEST(sort_fast, runs_that_lie_wholly_before_or_after_each_other_join_without_a_m
   }
 }
 
+// Keys (n - 1 - i) / group: descending, each key group times but the first, which stands alone
+// when n is not a multiple of group.
+std::vector<int> descending_in_groups(int n, int group) {
+  std::vector<int> keys(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    keys[static_cast<std::size_t>(i)] = (n - 1 - i) / group;
+  }
+  return keys;
+}
+
+// list_sort_fast's calls of less on a list of keys, whose result must be a stable sort's.
+std::uint64_t calls_of_a_fast_sort(const std::vector<int> &keys) {
+  sample s(keys);
+  counting count;
+  list_sort_fast(&s.l, by_key, &count);
+  EXPECT_EQ(s.contents(), s.expected());
+  return count.calls;
+}
+
 // Shapes the sort adapts to, each a few calls of less per element where merging every run would
 // cost about log2 of their count more; the result stable all the same.
 // - Strictly descending runs of 16, each ending on the key the next one begins with: one
@@ -474,26 +493,15 @@ TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
       blocks.push_back(key);
     }
   }
-  auto halves = [](int n) {
-    std::vector<int> keys(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      keys[static_cast<std::size_t>(i)] = (n - 1 - i) / 2;
-    }
-    return keys;
-  };
   const std::pair<const char *, std::vector<int>> cases[] = {
       {"descending runs of 16 meeting at equal keys", meeting},
       {"descending blocks of 16 meeting at equal keys", blocks},
-      {"(n - 1 - i) / 2, n even", halves(100000)},
-      {"(n - 1 - i) / 2, n odd", halves(100001)},
+      {"(n - 1 - i) / 2, n even", descending_in_groups(100000, 2)},
+      {"(n - 1 - i) / 2, n odd", descending_in_groups(100001, 2)},
   };
   for (const auto &[what, keys] : cases) {
     SCOPED_TRACE(what);
-    sample s(keys);
-    counting count;
-    list_sort_fast(&s.l, by_key, &count);
-    EXPECT_EQ(s.contents(), s.expected());
-    EXPECT_LE(count.calls, 3 * static_cast<std::uint64_t>(keys.size()));
+    EXPECT_LE(calls_of_a_fast_sort(keys), 3 * static_cast<std::uint64_t>(keys.size()));
   }
 }
 
@@ -501,15 +509,7 @@ TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
 // (n odd) or not, at every length: within a tenth of the figure at 100,000.
 TEST(sort_fast, descending_pairs_cost_the_same_per_element_at_odd_and_even_lengths) {
   auto per_element = [](int n) {
-    std::vector<int> keys(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      keys[static_cast<std::size_t>(i)] = (n - 1 - i) / 2;
-    }
-    sample s(keys);
-    counting count;
-    list_sort_fast(&s.l, by_key, &count);
-    EXPECT_EQ(s.contents(), s.expected()) << n;
-    return static_cast<double>(count.calls) / n;
+    return static_cast<double>(calls_of_a_fast_sort(descending_in_groups(n, 2))) / n;
   };
   const double even = per_element(100000);
   for (int n : {99999, 100001, 1000001}) {
@@ -527,15 +527,8 @@ TEST(sort_fast, descending_keys_with_equal_neighbours_join_wherever_the_two_scan
   for (int group : {2, 3}) {
     for (int n = 1; n <= 80; ++n) {
       SCOPED_TRACE(std::to_string(n) + " keys in groups of " + std::to_string(group));
-      std::vector<int> keys(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        keys[static_cast<std::size_t>(i)] = (n - 1 - i) / group;
-      }
-      sample s(keys);
-      counting count;
-      list_sort_fast(&s.l, by_key, &count);
-      ASSERT_EQ(s.contents(), s.expected());
-      EXPECT_LE(count.calls, 2 * static_cast<std::uint64_t>(n));
+      EXPECT_LE(calls_of_a_fast_sort(descending_in_groups(n, group)),
+                2 * static_cast<std::uint64_t>(n));
     }
   }
 }
@@ -559,10 +552,7 @@ TEST(sort_fast, two_merges_in_lockstep_keep_equal_keys_in_order_at_every_seam) {
       keys.insert(keys.end(), part.begin(), part.end());
     }
     SCOPED_TRACE(testing::PrintToString(keys));
-    sample s(keys);
-    counting count;
-    list_sort_fast(&s.l, by_key, &count);
-    ASSERT_EQ(s.contents(), s.expected());
+    calls_of_a_fast_sort(keys);
   }
 }
 
