@@ -12,12 +12,11 @@
 /// costs half a walk's latency. A run shorter than min_run is made min_run long by binary
 /// insertion of the elements after it; when the last one inserted went first, the elements
 /// equal to it that follow go along too, so that runs extended from descending input lie
-/// wholly below one another. The runs go on a stack and are merged by level (floor (log2
-/// (length))): four runs of one level as two pairs, the two merges in lockstep, and a shorter
-/// run below a longer one as adaptive ShiversSort merges it, which keeps merges balanced and
-/// the stack small. Each merge works from both ends at once, the least elements from the front
-/// and the greatest from the back, so two merges in lockstep keep four chains of loads in
-/// flight; on a tie the earlier run's element goes first. Two runs of which one lies wholly
+/// wholly below one another. The runs go on a stack and are merged as adaptive ShiversSort
+/// merges them, which keeps the merges balanced: the stack never holds more than one run per
+/// bit of a size_t. Each merge works from both ends at once, the least elements from the front
+/// and the greatest from the back, so that two chains of loads are in flight rather than one;
+/// on a tie the earlier run's element goes first. Two runs of which one lies wholly
 /// before the other, as their ends tell in two calls of less, are joined without a merge. The
 /// last merge puts the list back between its sentinels and checks each element against the one
 /// before it while both are at hand.
@@ -91,11 +90,7 @@ public:
       return;
     }
     while (height_ > 2) {
-      if (height_ >= 4 && four_share_a_level(height_ - 4)) {
-        merge_two_pairs(height_ - 4);
-      } else {
-        merge_at<false>(height_ - 2);
-      }
+      merge_at<false>(height_ - 2);
     }
     merge_at<true>(0);
   }
@@ -176,17 +171,17 @@ private:
   static constexpr std::size_t min_run = 16;
 
   /// The run stack's bound. Write R0 ... Rh-1 for the stack, bottom to top, and l (R) for
-  /// floor (log2 (length of R)). Claim: after collapse, l does not increase from R0 to Rh-2 (all
-  /// but the top), and no value of l is there more than three times. A push or a merge changes
-  /// the stack at its top only, so that only the last pairs and the last four of R0 ... Rh-2
-  /// can be new; collapse merges until the third from the top has an l no lower than the top
-  /// two's and neither the top four nor the four below the top share an l. A lockstep merge of
-  /// four runs of one l below the top leaves the run below them with a greater l: had it the
-  /// same, five would have shared it, and the fourth had made collapse merge. An element takes
-  /// two pointers, at least 8 bytes, so n < 2^(bits - 3) for the bits of a size_t, and l <
-  /// bits - 3: R0 ... Rh-2 hold at most 3 (bits - 3) runs, and with the top and a run pushed
-  /// the stack stays below 3 bits entries.
-  static constexpr std::size_t max_runs = 3 * sizeof(std::size_t) * 8;
+  /// floor (log2 (length of R)). Claim: after the merges that follow each push, l strictly
+  /// decreases from R0 to Rh-2 (all but the top). It holds for one run. A push onto a stack
+  /// for which it holds keeps it for every pair but the new one, (Rh-2, Rh-1); a merge of the
+  /// third and second from the top replaces them by one run, and again only the pair of that run
+  /// and the one below it is new; and the loop stops only when the third from the top has a
+  /// greater l than the second (and the top), which is that pair. So when a run is pushed onto
+  /// h runs, R0 ... Rh-2 hold at least 2^(h-2) + ... + 2 + 1 = 2^(h-1) - 1 elements, Rh-1 and
+  /// the new run one each at least, and n > 2^(h-1): the stack, h + 1 high, stays below
+  /// log2 (n) + 2. An element takes two pointers, at least 8 bytes, so n < 2^(bits - 3) for the
+  /// bits of a size_t, and h + 1 < bits - 1: one entry per bit never overflows.
+  static constexpr std::size_t max_runs = sizeof(std::size_t) * 8;
 
   /// Whether floor (log2 (a)) <= floor (log2 (b)), for a and b above zero: a has no bit above
   /// b's highest.
@@ -404,11 +399,29 @@ private:
     back_ = {};
   }
 
-  /// The next run from unscanned_ on, into front_.
+  /// The next run from unscanned_ on, into front_, asking less what step_front would ask. Its
+  /// non-descending start is scanned in a loop of its own, with nothing stored until it ends:
+  /// the list is not changed there, so should less throw, the unscanned elements still start
+  /// at first. An element less than that start's last ends the run, unless the start is of
+  /// equal elements: the run then descends, those elements its first group of equals.
   void scan_from_the_front() {
-    list_elem *first = unscanned_;
-    front_ = {first, first, first, first, 1, direction::unknown};
-    unscanned_ = first->next;
+    list_elem *const first = unscanned_;
+    list_elem *last = first;
+    list_elem *at = first->next;
+    std::size_t length = 1;
+    while (at != scan_end_ && !less_(at, last)) {
+      last = at;
+      at = at->next;
+      ++length;
+    }
+    front_ = {first, last, last, first, length, direction::non_descending};
+    unscanned_ = at;
+    if (at == scan_end_ || (length > 1 && less_(first, last))) {
+      return;
+    }
+    front_.d = direction::descending;
+    unscanned_ = at->next;
+    add_to_front(at, true);
     while (unscanned_ != scan_end_ && step_front()) {
     }
   }
@@ -502,36 +515,12 @@ private:
     }
   }
 
-  /// Whether runs a and b have the same floor (log2 (length)).
-  static bool same_level(const run &a, const run &b) noexcept {
-    return no_longer(a.length, b.length) && no_longer(b.length, a.length);
-  }
-
-  /// Whether runs_[at] ... runs_[at + 3] all have the same level.
-  bool four_share_a_level(std::size_t at) const noexcept {
-    const run &first = runs_[at];
-    return same_level(first, runs_[at + 1]) && same_level(first, runs_[at + 2]) &&
-           same_level(first, runs_[at + 3]);
-  }
-
-  /// Merges after a push, by level (floor (log2 (length))): four runs of one level at the top of
-  /// the stack, or just below its top, merge as two pairs in lockstep, so that four chains of
-  /// loads are in flight; runs of one level wait for the fourth rather than merge as a pair
-  /// alone. A run below the top two that has a lower level than the longer of them merges with
-  /// the run above it, as in adaptive ShiversSort, which keeps merges of unequal runs balanced.
+  /// Merges after a push as adaptive ShiversSort does: the second and third from the top while
+  /// the third is no longer (in floor (log2 (length))) than the longer of the top two.
   void collapse() {
-    for (;;) {
-      const std::size_t h = height_;
-      if (h >= 4 && four_share_a_level(h - 4)) {
-        merge_two_pairs(h - 4);
-      } else if (h >= 5 && four_share_a_level(h - 5)) {
-        merge_two_pairs(h - 5);
-      } else if (h >= 3 &&
-                 !no_longer(runs_[h - 2].length | runs_[h - 1].length, runs_[h - 3].length)) {
-        merge_at<false>(h - 3);
-      } else {
-        return;
-      }
+    while (height_ >= 3 && no_longer(runs_[height_ - 3].length,
+                                     runs_[height_ - 2].length | runs_[height_ - 1].length)) {
+      merge_at<false>(height_ - 3);
     }
   }
 
@@ -640,60 +629,6 @@ private:
     while (!merge_step<Final>(m, sorted)) {
     }
     finish<Final>(m, at, sorted);
-  }
-
-  /// Merges runs_[at] with runs_[at + 1], and runs_[at + 2] with runs_[at + 3], the steps of the
-  /// two merges taken in turn while both go on, so that four chains of loads are in flight.
-  /// Should less throw, and Relinks is true, each merge's pieces become one run in the place of
-  /// its first run, the entry above it empty.
-  void merge_two_pairs(std::size_t at) {
-    const bool low_joined = join_in_order(at);
-    const bool high_joined = join_in_order(at + 2);
-    if (low_joined || high_joined) {
-      if (high_joined) {
-        remove_run(at + 3);
-      } else {
-        merge_pair<false>(at + 2);
-      }
-      if (low_joined) {
-        remove_run(at + 1);
-      } else {
-        merge_pair<false>(at);
-      }
-      return;
-    }
-    two_way_merge low = merge_of(at);
-    two_way_merge high = merge_of(at + 2);
-    if constexpr (Relinks) {
-      undo_unless_done put_back{[this, &low, &high, at]() noexcept {
-        high.put_back(runs_ + at + 2);
-        low.put_back(runs_ + at);
-      }};
-      merge_in_lockstep(low, high, at);
-      put_back.done = true;
-    } else {
-      merge_in_lockstep(low, high, at);
-    }
-    remove_run(at + 3);
-    remove_run(at + 1);
-  }
-
-  void merge_in_lockstep(two_way_merge &low, two_way_merge &high, std::size_t at) {
-    bool sorted = true; // unused: neither merge is the last
-    bool low_done = false;
-    bool high_done = false;
-    while (!low_done && !high_done) {
-      low_done = merge_step<false>(low, sorted);
-      high_done = merge_step<false>(high, sorted);
-    }
-    while (!low_done) {
-      low_done = merge_step<false>(low, sorted);
-    }
-    while (!high_done) {
-      high_done = merge_step<false>(high, sorted);
-    }
-    finish<false>(low, at, sorted);
-    finish<false>(high, at + 2, sorted);
   }
 
   /// One step of a merge from the front and, unless it used a run up, one from the back. Returns

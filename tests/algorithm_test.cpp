@@ -443,8 +443,8 @@ TYPED_TEST(exceptions, a_sort_leaves_every_record_in_the_list_whichever_call_thr
   for (int i = 0; i < 70; ++i) {
     random_words += std::to_string(random() % 10) + (i < 69 ? " " : "");
   }
-  // Four ascending runs of 16, merged as two pairs in lockstep: a throw finds two merges in
-  // flight.
+  // Four ascending runs of 16, each meeting the next at equal keys: a throw finds merges of
+  // runs that do not join in order.
   std::string four_runs_of_16;
   for (int i = 0; i < 64; ++i) {
     four_runs_of_16 += std::to_string(i % 16 / 2) + (i < 63 ? " " : "");

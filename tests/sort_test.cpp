@@ -533,10 +533,10 @@ TEST(sort_fast, descending_keys_with_equal_neighbours_join_wherever_the_two_scan
   }
 }
 
-// Four runs of one level (16 to 31 long) merge as two pairs in lockstep. Their keys, of four
-// values, put equal keys where each merge's front meets the rest of a run and where that rest
-// meets its back, in both merges, with either run used up first at either end.
-TEST(sort_fast, two_merges_in_lockstep_keep_equal_keys_in_order_at_every_seam) {
+// Four runs of 16 to 31 elements, none joining the next in order. Their keys, of four values,
+// put equal keys where each merge's front meets the rest of a run and where that rest meets
+// its back, with either run used up first at either end.
+TEST(sort_fast, merges_keep_equal_keys_in_order_at_every_seam) {
   std::mt19937 random(20270102);
   for (int round = 0; round < 400; ++round) {
     std::vector<int> keys;
