@@ -1,7 +1,7 @@
-// The two sorts of the C interface and the C++ layer's sort against std::list::sort and
-// Boost.Intrusive's list::sort on the same keys (int, and 16-byte texts), all with shuffled node
-// addresses. Each reports its calls of less per element; every result is checked sorted and
-// stable, and a wrong one fails the run.
+// The two sorts of the C interface and the C++ layer's sort against std::list::sort (over small
+// {key, position} nodes and over whole records) and Boost.Intrusive's list::sort on the same keys
+// (int, and 16-byte texts), all with shuffled node addresses. Each reports its calls of less per
+// element; every result is checked sorted and stable, and a wrong one fails the run.
 #include "bench_support.hpp"
 #include "sort_keys.hpp"
 
@@ -18,11 +18,24 @@
 
 namespace {
 
-const std::size_t lengths[] = {100000, 1000000};
+const std::size_t lengths[] = {10000, 100000, 1000000};
 const key_order orders[] = {key_order::random,         key_order::sorted,
                             key_order::reversed,       key_order::one_percent_swapped,
                             key_order::sixteen_values, key_order::organ_pipe,
-                            key_order::runs_of_100};
+                            key_order::runs_of_100,    key_order::descending_pairs};
+
+// The lengths an order is measured at: each of lengths, and for descending pairs the odd length
+// after it too, where the first key stands alone and every pair straddles two runs of 16.
+std::vector<std::size_t> lengths_for(key_order order) {
+  std::vector<std::size_t> found;
+  for (std::size_t n : lengths) {
+    found.push_back(n);
+    if (order == key_order::descending_pairs) {
+      found.push_back(n + 1);
+    }
+  }
+  return found;
+}
 
 // A result, as (key, original position) in list order: every position once, keys in order and
 // equal keys in their original order.
@@ -121,15 +134,17 @@ std::uint64_t count_then_time(benchmark::State &state, Relink relink, Sort sort)
   return calls;
 }
 
+// The small node of the std peer: the key and where it stood, nothing else.
 template <typename Key>
 struct entry {
   Key key;
   int position;
 };
 
-// A std::list whose nodes were allocated one after another, then linked in random order of
-// their addresses; relink () puts them back in that order.
-template <typename Key>
+// A std::list of Elements (entry, or the whole keyed_record ours sorts) whose nodes were
+// allocated one after another, then linked in random order of their addresses; relink () puts
+// them back in that order.
+template <typename Key, typename Element = entry<Key>>
 struct std_peer {
   std_peer(const std::vector<int> &keys, std::mt19937 &random) : l(keys.size()) {
     for (auto it = l.begin(); it != l.end(); ++it) {
@@ -137,7 +152,8 @@ struct std_peer {
     }
     std::shuffle(nodes.begin(), nodes.end(), random);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      *nodes[i] = {key_from<Key>(keys[i]), static_cast<int>(i)};
+      nodes[i]->key = key_from<Key>(keys[i]);
+      nodes[i]->position = static_cast<int>(i);
     }
   }
   void relink() {
@@ -146,15 +162,15 @@ struct std_peer {
     }
   }
 
-  std::list<entry<Key>> l;
-  std::vector<typename std::list<entry<Key>>::iterator> nodes;
+  std::list<Element> l;
+  std::vector<typename std::list<Element>::iterator> nodes;
 };
 
-template <typename Key>
+template <typename Key, typename Element>
 void standard_sort(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
-  std_peer<Key> peer(make_keys(order, n, random), random);
-  const std::uint64_t calls = count_then_time<entry<Key>>(
+  std_peer<Key, Element> peer(make_keys(order, n, random), random);
+  const std::uint64_t calls = count_then_time<Element>(
       state, [&peer] { peer.relink(); }, [&peer](auto less) { peer.l.sort(less); });
   expect_sorted_and_stable(found_in<Key>(peer.l), n,
                            std::string(name_of(order)) + ", " + std::to_string(n));
@@ -210,10 +226,10 @@ void boost_intrusive_sort(benchmark::State &state, key_order order, std::size_t 
 }
 #endif
 
-// The C++ layer's sort, list_sort_fast, std::list::sort and Boost's in turn, each once a round on
-// records of its own with the same keys. This machine's speed drifts over seconds, more than
-// between the benchmarks above, which run apart; a ratio taken within one round sees one
-// speed. Reports the median over the rounds of each round's ratios.
+// The C++ layer's sort, list_sort_fast, std::list::sort (small nodes, then whole records) and
+// Boost's in turn, each once a round on records of its own with the same keys. This machine's speed
+// drifts over seconds, more than between the benchmarks above, which run apart; a ratio taken
+// within one round sees one speed. Reports the median over the rounds of each round's ratios.
 template <typename Key>
 void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
   std::mt19937 random(1);
@@ -221,6 +237,7 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
   shuffled_records<Key> layer_records(keys, random);
   shuffled_records<Key> c_records(keys, random);
   std_peer<Key> standard(keys, random);
+  std_peer<Key, keyed_record<Key>> standard_records(keys, random);
   auto less = [](const auto &a, const auto &b) { return a.key < b.key; };
   auto seconds = [](auto relink, auto sort) {
     relink();
@@ -230,6 +247,7 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
   };
   std::vector<double> layer_to_std;
   std::vector<double> c_to_std;
+  std::vector<double> layer_to_std_records;
 #ifdef SENTLIST_BENCH_BOOST
   boost_peer_records<Key> boost(keys, random);
   std::vector<double> layer_to_boost;
@@ -242,9 +260,12 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
         seconds([&] { c_records.relink(); },
                 [&] { sort_ours<Key>(ours::list_sort_fast, &c_records.l, by_key<Key>, nullptr); });
     const double peer = seconds([&] { standard.relink(); }, [&] { standard.l.sort(less); });
+    const double records_peer =
+        seconds([&] { standard_records.relink(); }, [&] { standard_records.l.sort(less); });
     layer_to_std.push_back(layer / peer);
     c_to_std.push_back(c / peer);
-    double round = layer + c + peer;
+    layer_to_std_records.push_back(layer / records_peer);
+    double round = layer + c + peer + records_peer;
 #ifdef SENTLIST_BENCH_BOOST
     const double boost_time = seconds([&] { boost.relink(); }, [&] { boost.l.sort(less); });
     layer_to_boost.push_back(layer / boost_time);
@@ -258,8 +279,10 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
   expect_sorted_and_stable(found_in<Key>(sentlist::view<&keyed_record<Key>::elem>(c_records.l)), n,
                            what);
   expect_sorted_and_stable(found_in<Key>(standard.l), n, what);
+  expect_sorted_and_stable(found_in<Key>(standard_records.l), n, what);
   state.counters["layer_to_std"] = median(layer_to_std);
   state.counters["c_to_std"] = median(c_to_std);
+  state.counters["layer_to_std_records"] = median(layer_to_std_records);
 #ifdef SENTLIST_BENCH_BOOST
   expect_sorted_and_stable(found_in<Key>(boost.l), n, what);
   state.counters["layer_to_boost"] = median(layer_to_boost);
@@ -271,10 +294,10 @@ void paired_sorts(benchmark::State &state, key_order order, std::size_t n) {
 template <typename Key>
 void register_for(const char *key_name) {
   for (key_order order : orders) {
-    for (std::size_t n : lengths) {
+    for (std::size_t n : lengths_for(order)) {
       const std::string suffix =
           std::string(key_name) + "/" + name_of(order) + "/" + std::to_string(n);
-      const benchmark::IterationCount iterations = n >= 1000000 ? 1 : 10;
+      const benchmark::IterationCount iterations = n >= 1000000 ? 1 : n >= 100000 ? 10 : 50;
       const std::pair<const char *, ours> mine[] = {{"list_sort", ours::list_sort},
                                                     {"list_sort_fast", ours::list_sort_fast},
                                                     {"sentlist_sort", ours::layer}};
@@ -289,8 +312,12 @@ void register_for(const char *key_name) {
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(iterations);
       }
-      benchmark::RegisterBenchmark(("std_list_sort/" + suffix).c_str(), standard_sort<Key>, order,
-                                   n)
+      benchmark::RegisterBenchmark(("std_list_sort/" + suffix).c_str(),
+                                   standard_sort<Key, entry<Key>>, order, n)
+          ->Unit(benchmark::kMicrosecond)
+          ->Iterations(iterations);
+      benchmark::RegisterBenchmark(("std_record_sort/" + suffix).c_str(),
+                                   standard_sort<Key, keyed_record<Key>>, order, n)
           ->Unit(benchmark::kMicrosecond)
           ->Iterations(iterations);
 #ifdef SENTLIST_BENCH_BOOST
@@ -306,13 +333,20 @@ void register_for(const char *key_name) {
 int register_all() {
   register_for<int>("int");
   register_for<text16>("text16");
+  // The rounds at the two longer lengths: at a million records 5 rounds a repetition, each of
+  // the five sorts taking up to half a second.
   for (key_order order : orders) {
-    benchmark::RegisterBenchmark(
-        (std::string("paired/int/") + name_of(order) + "/" + std::to_string(lengths[0])).c_str(),
-        paired_sorts<int>, order, lengths[0])
-        ->Unit(benchmark::kMicrosecond)
-        ->UseManualTime()
-        ->Iterations(15);
+    for (std::size_t n : lengths_for(order)) {
+      if (n < 100000) {
+        continue;
+      }
+      benchmark::RegisterBenchmark(
+          (std::string("paired/int/") + name_of(order) + "/" + std::to_string(n)).c_str(),
+          paired_sorts<int>, order, n)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseManualTime()
+          ->Iterations(n >= 1000000 ? 5 : 15);
+    }
   }
   return 0;
 }

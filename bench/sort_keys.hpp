@@ -21,7 +21,8 @@ enum class key_order {
   sixteen_values,
   organ_pipe,
   runs_of_100,
-  sixteen_runs
+  sixteen_runs,
+  descending_pairs
 };
 
 inline const char *name_of(key_order order) {
@@ -42,6 +43,8 @@ inline const char *name_of(key_order order) {
     return "runs_of_100";
   case key_order::sixteen_runs:
     return "16_runs";
+  case key_order::descending_pairs:
+    return "desc_pairs";
   }
   return "?";
 }
@@ -88,6 +91,12 @@ inline std::vector<int> make_keys(key_order order, std::size_t n, std::mt19937 &
     break;
   case key_order::sixteen_runs:
     sort_stretches((n + 15) / 16);
+    break;
+  case key_order::descending_pairs:
+    // (n - 1 - i) / 2: descending with equal neighbours, the first key alone when n is odd.
+    for (std::size_t i = 0; i < n; ++i) {
+      keys[i] = static_cast<int>((n - 1 - i) / 2);
+    }
     break;
   }
   return keys;

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs the sort benchmarks and prints, per key type, order and length, the time per element of
 the C++ layer's sort, of list_sort_fast (less through a C function pointer), of list_sort, of
-std::list::sort and of Boost.Intrusive's list::sort (when built with Boost), all measured in the
-same run (medians of interleaved repetitions); the ratios of ours to the peers; and the calls of
-less per element. Then, from rounds that run the four fast sorts in turn on 100,000 int keys,
-the median of each round's ratios, which the machine's drift over seconds does not bend. Then
+std::list::sort over small {key, position} nodes and over whole records, and of Boost.Intrusive's
+list::sort (when built with Boost), all measured in the same run (medians of interleaved
+repetitions); the ratios of ours to the peers; and the calls of less per element. Then, from
+rounds that run the five fast sorts in turn on 100,000 and 1,000,000 int keys, the median of each
+round's ratios, which the machine's drift over seconds does not bend. Then
 list_sort's instructions per element on 100,000 random keys, counted by callgrind. With --write,
 puts them into bench/README.md, each in place of the block between its markers,
 <!-- sort_report.py: NAME --> and <!-- /sort_report.py: NAME -->, and draws the tables in
@@ -22,11 +23,13 @@ import plots
 from runs import BENCH_README, benchmark_medians, run_facts, start, write_blocks
 
 ORDERS = ["random", "sorted", "reversed", "1pct_swapped", "16_values", "organ_pipe",
-          "runs_of_100"]
+          "runs_of_100", "desc_pairs"]
 # The sorts of the first table, by benchmark name, each drawn against std::list::sort.
 SORTERS = [("sentlist_sort", "C++ `sort`"), ("list_sort_fast", "`list_sort_fast`"),
-           ("list_sort", "`list_sort`"), ("boost_intrusive_sort", "Boost.Intrusive")]
-PAIRED = [("layer_to_std", "C++ `sort` / std::list::sort"),
+           ("list_sort", "`list_sort`"), ("std_record_sort", "std::list<record>"),
+           ("boost_intrusive_sort", "Boost.Intrusive")]
+PAIRED = [("layer_to_std", "C++ `sort` / std::list<{key, position}>"),
+          ("layer_to_std_records", "C++ `sort` / std::list<record>"),
           ("layer_to_boost", "C++ `sort` / Boost.Intrusive"),
           ("c_to_std", "`list_sort_fast` / std::list::sort")]
 
@@ -61,18 +64,21 @@ def table(rows):
         return f"{found[sorter][1]:.2f}" if sorter in found else "-"
 
     lines = ["| keys | order | n | C++ `sort` ns/el | `list_sort_fast` ns/el | `list_sort` ns/el "
-             "| `std::list::sort` ns/el | Boost ns/el | C++ `sort` / std | C++ `sort` / Boost "
-             "| `list_sort_fast` / std | `list_sort` / std | less/el: ours new, `list_sort`, std, "
-             "Boost |",
-             "|---|---|---:|" + "---:|" * 10]
+             "| std `{key, position}` ns/el | std `record` ns/el | Boost ns/el "
+             "| C++ `sort` / std `{key, position}` | C++ `sort` / std `record` "
+             "| C++ `sort` / Boost | `list_sort_fast` / std `{key, position}` "
+             "| `list_sort` / std `{key, position}` | less/el: ours new, `list_sort`, std, Boost |",
+             "|---|---|---:|" + "---:|" * 12]
     for key in sorted(rows, key=lambda k: (k[0], k[2], order_index(k[1]))):
         found = rows[key]
         keys, order, n = key
         lines.append(
             f"| {keys} | {order} | {n:,} | {ns(found, 'sentlist_sort')} | "
             f"{ns(found, 'list_sort_fast')} | {ns(found, 'list_sort')} | "
-            f"{ns(found, 'std_list_sort')} | {ns(found, 'boost_intrusive_sort')} | "
+            f"{ns(found, 'std_list_sort')} | {ns(found, 'std_record_sort')} | "
+            f"{ns(found, 'boost_intrusive_sort')} | "
             f"{ratio(found, 'sentlist_sort', 'std_list_sort')} | "
+            f"{ratio(found, 'sentlist_sort', 'std_record_sort')} | "
             f"{ratio(found, 'sentlist_sort', 'boost_intrusive_sort')} | "
             f"{ratio(found, 'list_sort_fast', 'std_list_sort')} | "
             f"{ratio(found, 'list_sort', 'std_list_sort')} | "
@@ -82,17 +88,18 @@ def table(rows):
 
 
 def paired_table(paired):
-    lines = ["Paired rounds, int keys, 100,000 records: the median over the rounds of each "
-             "round's ratio", "",
-             "| order | C++ `sort` / std | C++ `sort` / Boost | `list_sort_fast` / std |",
-             "|---|---:|---:|---:|"]
-    for order in ORDERS:
-        if order in paired:
-            row = paired[order]
-            to_boost = row.get("layer_to_boost")
-            lines.append(f"| {order} | {row['layer_to_std']:.2f} | "
-                         f"{'-' if to_boost is None else f'{to_boost:.2f}'} | "
-                         f"{row['c_to_std']:.2f} |")
+    def cell(row, counter):
+        return f"{row[counter]:.2f}" if counter in row else "-"
+
+    lines = ["Paired rounds, int keys: the median over the rounds of each round's ratio", "",
+             "| order | n | " + " | ".join(label for _, label in PAIRED) + " |",
+             "|---|---:|" + "---:|" * len(PAIRED)]
+    # By length (an odd one beside the even one below it), then order.
+    by_length = sorted(paired, key=lambda k: (len(str(k[1] - k[1] % 10)), order_index(k[0]), k[1]))
+    for order, n in by_length:
+        row = paired[(order, n)]
+        lines.append(f"| {order} | {n:,} | "
+                     + " | ".join(cell(row, counter) for counter, _ in PAIRED) + " |")
     return "\n".join(lines)
 
 
@@ -140,18 +147,25 @@ def plot(rows, repetitions):
 
 def plot_paired(paired, repetitions):
     """The paired rounds' ratios per order, each against its peer."""
-    drawn = plots.figure("Sorting 100,000 int keys, the four fast sorts in turn: the median of "
-                         f"each round's ratio to the peer (median of {repetitions} repetitions)",
-                         width=7.4)
+    lengths = sorted({n for _, n in paired if n % 10 == 0})
+    drawn = plots.figure("Sorting int keys, the five fast sorts in turn: the median of each "
+                         f"round's ratio to the peer (median of {repetitions} repetitions)",
+                         columns=len(lengths), width=7.4 * len(lengths), sharey=True)
     if drawn is None:
         return
-    fig, (ax,) = drawn
-    orders = [order for order in ORDERS if order in paired]
-    values = {(order, label): paired[order][counter] for order in orders
-              for counter, label in PAIRED if counter in paired[order]}
-    plots.ratio_bars(ax, orders, [label for _, label in PAIRED], values)
-    plots.ratio_axis(ax, "time / the peer's", log=True)
-    ax.legend(loc="best")
+    fig, axes = drawn
+    for ax, length in zip(axes, lengths):
+        # The odd length of an order beside its even one, as an order of its own.
+        shown = sorted((key for key in paired if key[1] in (length, length + 1)),
+                       key=lambda k: (order_index(k[0]), k[1]))
+        names = [order if n == length else f"{order}, odd" for order, n in shown]
+        values = {(name, label): paired[key][counter] for name, key in zip(names, shown)
+                  for counter, label in PAIRED if counter in paired[key]}
+        plots.ratio_bars(ax, names, [label for _, label in PAIRED], values)
+        plots.ratio_axis(ax, "time / the peer's" if ax is axes[0] else None, log=True)
+        ax.set_title(f"{length:,} records, odd: {length + 1:,}")
+        ax.tick_params(axis="x", labelrotation=30)
+    axes[0].legend(loc="best")
     plots.save(fig, "sort_paired")
 
 
@@ -171,8 +185,8 @@ def main():
 
     medians = benchmark_medians(os.path.join(bench, "sort_bench"), args.repetitions, args.filter)
     rows = rows_of(medians)
-    paired = {name.split("/")[2]: row for name, row in medians.items()
-              if name.startswith("paired/")}
+    paired = {(name.split("/")[2], int(name.split("/")[3])): row
+              for name, row in medians.items() if name.startswith("paired/")}
     blocks = {"sort": table(rows)}
     if paired:
         blocks["paired"] = paired_table(paired)

@@ -320,7 +320,8 @@ public:
   /// not one run is checked as the last merge puts it back, so a less that is not a strict
   /// ordering ends the process there; a list that is one run by less's answers is checked by its
   /// scan alone (under <=, equal records read as strictly descending: such a list is reversed and
-  /// the process goes on). A list that is one run costs n - 1 calls of less; otherwise O(n log n).
+  /// the process goes on). A list that is one non-descending or strictly descending run costs
+  /// n - 1 calls of less; otherwise O(n log n).
   /// Should less throw, every record is still in the list, once. For the specified algorithm with
   /// its documented counts, call list_sort on c_list().
   template <typename Less = by_operator_less>

@@ -289,14 +289,16 @@ SENTLIST_API void list_sort(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 /// merge puts it back between the sentinels, each element against the one before it,
 /// "is_sorted (list_begin (list), list_end (list), less, aux)", after it has been rearranged: a
 /// predicate that is not a strict ordering ends the process there rather than leave a wrong
-/// order. A list that is one run by less's answers (non-descending, or strictly descending, which
-/// is reversed) is checked by its scan alone: under a predicate that calls equal elements less,
-/// equal elements read as strictly descending, and such a list ([1, 1], [3, 2, 2, 1]) is reversed
-/// and the process goes on.
-/// Costs: a list that is one run takes n - 1 calls of less and one walk, two when it is reversed;
-/// any other, O(n log n) calls, the fewer the fewer and longer its runs, about n log2 (n) on
-/// random order, the check included. less must not throw: the list is in pieces while the sort
-/// runs (the C++ layer's sort puts them back).
+/// order. A list that is one run by less's answers (non-descending, or descending, which is
+/// reversed, equal neighbours kept in their order) is checked by its scan alone: under a predicate
+/// that calls equal elements less, equal elements read as strictly descending, and such a list
+/// ([1, 1], [3, 2, 2, 1]) is reversed and the process goes on.
+/// Costs: a list that is one non-descending or strictly descending run takes n - 1 calls of less
+/// and about half a walk (it is scanned from both ends at once, and reversed as it is scanned), a
+/// descending one with equal neighbours one call more for each; any other, O(n log n) calls, the
+/// fewer the fewer and longer its runs, about n log2 (n) on random order, the check included.
+/// less must not throw: the list is in pieces while the sort runs (the C++ layer's sort puts them
+/// back).
 SENTLIST_API void list_sort_fast(SENTLIST_LIST *list, list_less_cb *less, void *aux);
 
 ///@}

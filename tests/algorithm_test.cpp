@@ -434,7 +434,8 @@ TYPED_TEST(exceptions, remove_and_dispose_if_loses_no_record_whichever_call_thro
 }
 
 // The sort holds its runs apart while it merges them: whichever call throws, on lists long
-// enough for every stage (a run reversed, a short run extended, runs merged, the final walk),
+// enough for every stage (a run reversed, a short run extended, runs merged, two at once, the
+// final walk),
 // every record is back in the list once, with every link right both ways.
 TYPED_TEST(exceptions, a_sort_leaves_every_record_in_the_list_whichever_call_throws) {
   std::mt19937 random(22);
@@ -442,10 +443,17 @@ TYPED_TEST(exceptions, a_sort_leaves_every_record_in_the_list_whichever_call_thr
   for (int i = 0; i < 70; ++i) {
     random_words += std::to_string(random() % 10) + (i < 69 ? " " : "");
   }
+  // Four ascending runs of 16, each meeting the next at equal keys: a throw finds merges of
+  // runs that do not join in order.
+  std::string four_runs_of_16;
+  for (int i = 0; i < 64; ++i) {
+    four_runs_of_16 += std::to_string(i % 16 / 2) + (i < 63 ? " " : "");
+  }
   const std::string inputs[] = {
       random_words,
       "9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 5 5 4 4 3 3 9 8 7 6 5 4 3 2 1 0",
       "0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 3 1 2",
+      four_runs_of_16,
   };
   for (const std::string &input : inputs) {
     thrower counted;

@@ -454,6 +454,108 @@ TEST(sort_fast, runs_that_lie_wholly_before_or_after_each_other_join_without_a_m
   }
 }
 
+// Keys (n - 1 - i) / group: descending, each key group times but the first, which stands alone
+// when n is not a multiple of group.
+std::vector<int> descending_in_groups(int n, int group) {
+  std::vector<int> keys(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    keys[static_cast<std::size_t>(i)] = (n - 1 - i) / group;
+  }
+  return keys;
+}
+
+// list_sort_fast's calls of less on a list of keys, whose result must be a stable sort's.
+std::uint64_t calls_of_a_fast_sort(const std::vector<int> &keys) {
+  sample s(keys);
+  counting count;
+  list_sort_fast(&s.l, by_key, &count);
+  EXPECT_EQ(s.contents(), s.expected());
+  return count.calls;
+}
+
+// Shapes the sort adapts to, each a few calls of less per element where merging every run would
+// cost about log2 of their count more; the result stable all the same.
+// - Strictly descending runs of 16, each ending on the key the next one begins with: one
+//   descending run, its equal neighbours kept in their order.
+// - Descending blocks of 16, each block's greatest key its successor's least: each block a run,
+//   reversed, joined to the next as the later run's first is not less than the earlier's last.
+// - Keys (n - 1 - i) / 2, descending with equal neighbours, the first key alone when n is odd.
+TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
+  std::vector<int> meeting;
+  for (int run = 0; meeting.size() < 100000; ++run) {
+    for (int key = 200000 - 15 * run; key > 200000 - 15 * run - 16; --key) {
+      meeting.push_back(key);
+    }
+  }
+  std::vector<int> blocks;
+  for (int block = 0; blocks.size() < 100000; ++block) {
+    for (int key = 15 * block + 15; key >= 15 * block; --key) {
+      blocks.push_back(key);
+    }
+  }
+  const std::pair<const char *, std::vector<int>> cases[] = {
+      {"descending runs of 16 meeting at equal keys", meeting},
+      {"descending blocks of 16 meeting at equal keys", blocks},
+      {"(n - 1 - i) / 2, n even", descending_in_groups(100000, 2)},
+      {"(n - 1 - i) / 2, n odd", descending_in_groups(100001, 2)},
+  };
+  for (const auto &[what, keys] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_LE(calls_of_a_fast_sort(keys), 3 * static_cast<std::uint64_t>(keys.size()));
+  }
+}
+
+// Descending with equal neighbours costs the same per element whether the first key stands alone
+// (n odd) or not, at every length: within a tenth of the figure at 100,000.
+TEST(sort_fast, descending_pairs_cost_the_same_per_element_at_odd_and_even_lengths) {
+  auto per_element = [](int n) {
+    return static_cast<double>(calls_of_a_fast_sort(descending_in_groups(n, 2))) / n;
+  };
+  const double even = per_element(100000);
+  for (int n : {99999, 100001, 1000001}) {
+    SCOPED_TRACE(n);
+    const double found = per_element(n);
+    EXPECT_LE(found, 1.1 * even);
+    EXPECT_GE(found, even / 1.1);
+  }
+}
+
+// Descending keys with equal neighbours, in pairs and in threes, at every length up to 80: the
+// scans from the front and the back meet at every place in a group of equals and between
+// groups, and the runs they found join there in order.
+TEST(sort_fast, descending_keys_with_equal_neighbours_join_wherever_the_two_scans_meet) {
+  for (int group : {2, 3}) {
+    for (int n = 1; n <= 80; ++n) {
+      SCOPED_TRACE(std::to_string(n) + " keys in groups of " + std::to_string(group));
+      EXPECT_LE(calls_of_a_fast_sort(descending_in_groups(n, group)),
+                2 * static_cast<std::uint64_t>(n));
+    }
+  }
+}
+
+// Four runs of 16 to 31 elements, none joining the next in order. Their keys, of four values,
+// put equal keys where each merge's front meets the rest of a run and where that rest meets
+// its back, with either run used up first at either end.
+TEST(sort_fast, merges_keep_equal_keys_in_order_at_every_seam) {
+  std::mt19937 random(20270102);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<int> keys;
+    for (int run = 0; run < 4; ++run) {
+      std::vector<int> part(16 + random() % 16);
+      for (int &key : part) {
+        key = static_cast<int>(random() % 4);
+      }
+      std::sort(part.begin(), part.end());
+      // Each run from 0 to 3, so that the next begins below its end and none joins in order.
+      part.front() = 0;
+      part.back() = 3;
+      keys.insert(keys.end(), part.begin(), part.end());
+    }
+    SCOPED_TRACE(testing::PrintToString(keys));
+    calls_of_a_fast_sort(keys);
+  }
+}
+
 // On random keys at most a tenth more calls than std::list::sort makes on the same keys, the
 // final check's n - 1 included, once the list is long enough for those to weigh little.
 TEST(sort_fast, random_keys_cost_about_the_calls_of_std_list_sort) {
