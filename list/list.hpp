@@ -72,9 +72,9 @@
 /// The major number; it changes whenever the interface or the ABI breaks.
 #define SENTLIST_VERSION_MAJOR 2
 /// The minor number.
-#define SENTLIST_VERSION_MINOR 2
+#define SENTLIST_VERSION_MINOR 3
 /// The patch number.
-#define SENTLIST_VERSION_PATCH 1
+#define SENTLIST_VERSION_PATCH 0
 ///@}
 
 // What a shared build of the library exports; it hides everything else. SENTLIST_SHARED comes
