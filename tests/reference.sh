@@ -43,10 +43,11 @@ for page in "$pages"/*.3.gz "$pages"/list.3sentlist.gz; do
 done
 [ "$count" -gt 0 ] || fail "$pages holds no page"
 
-# The exported functions: the library's defined global symbols with C names (C++ ones, which
-# the library does not export, are mangled: _Z...).
+# The exported functions: the library's defined global symbols with C names. C++ ones, which
+# the library does not export, are mangled (_Z...); names with two underscores are the
+# compiler's (i386's __x86.get_pc_thunk.*, hidden in a shared library, global in an archive).
 functions=$(nm -g --defined-only "$library" |
-  awk 'NF == 3 && $2 ~ /^[TW]$/ && $3 !~ /^_Z/ { print $3 }' | sort -u)
+  awk 'NF == 3 && $2 ~ /^[TW]$/ && $3 !~ /^(_Z|__)/ { print $3 }' | sort -u)
 [ -n "$functions" ] || fail "nm finds no function in $library"
 for function in $functions; do
   [ -e "$pages/$function.3.gz" ] || fail "$function, which $library exports, has no page in $pages"
