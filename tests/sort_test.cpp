@@ -479,7 +479,8 @@ std::uint64_t calls_of_a_fast_sort(const std::vector<int> &keys) {
 //   descending run, its equal neighbours kept in their order.
 // - Descending blocks of 16, each block's greatest key its successor's least: each block a run,
 //   reversed, joined to the next as the later run's first is not less than the earlier's last.
-// - Keys (n - 1 - i) / 2, descending with equal neighbours, the first key alone when n is odd.
+// - Keys (n - 1 - i) / 2, descending with equal neighbours, the first key alone when n is odd;
+//   and the same keys between two other runs, where the scan from the front alone finds them.
 TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
   std::vector<int> meeting;
   for (int run = 0; meeting.size() < 100000; ++run) {
@@ -487,6 +488,11 @@ TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
       meeting.push_back(key);
     }
   }
+  // The same keys as a run between two others: a run the front's scan finds after the first.
+  std::vector<int> between = {-1, 1000000};
+  const std::vector<int> pairs = descending_in_groups(100000, 2);
+  between.insert(between.end(), pairs.begin(), pairs.end());
+  between.insert(between.end(), {-1, 1000000});
   std::vector<int> blocks;
   for (int block = 0; blocks.size() < 100000; ++block) {
     for (int key = 15 * block + 15; key >= 15 * block; --key) {
@@ -498,6 +504,7 @@ TEST(sort_fast, the_shapes_it_adapts_to_cost_a_few_calls_per_element) {
       {"descending blocks of 16 meeting at equal keys", blocks},
       {"(n - 1 - i) / 2, n even", descending_in_groups(100000, 2)},
       {"(n - 1 - i) / 2, n odd", descending_in_groups(100001, 2)},
+      {"(n - 1 - i) / 2 between two other runs", between},
   };
   for (const auto &[what, keys] : cases) {
     SCOPED_TRACE(what);
