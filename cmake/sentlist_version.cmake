@@ -19,6 +19,13 @@ foreach(sentlist_version_part MAJOR MINOR PATCH)
   list(APPEND sentlist_version ${sentlist_version_number})
 endforeach()
 list(JOIN sentlist_version . sentlist_version)
+# Included, the header is a configure dependency: a build configured before the version changed
+# configures again on its next build, rather than go on naming the library, the CMake package
+# and the packages after the old version.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                         ${CMAKE_CURRENT_LIST_DIR}/../list/list.hpp)
+endif()
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${sentlist_version})
 endif()
