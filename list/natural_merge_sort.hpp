@@ -539,14 +539,10 @@ private:
     std::size_t a_left, b_left;
     list_elem *front_first = nullptr, *front_last = nullptr; // what the front took, in order
     list_elem *back_first = nullptr, *back_last = nullptr;   // what the back took, in order
-    bool merged = false; // the pieces one run, in the first run's place
 
     /// After a throw: the pieces (front, the untaken of a and of b, back) as one chain, in
     /// runs[0]'s place, runs[1]'s empty.
     void put_back(run *runs) const noexcept {
-      if (merged) {
-        return;
-      }
       list_elem *first = nullptr;
       list_elem *last = nullptr;
       auto append = [&first, &last](list_elem *piece_first, list_elem *piece_last) {
@@ -575,22 +571,6 @@ private:
     }
   };
 
-  two_way_merge merge_of(std::size_t at) const noexcept {
-    const run &a = runs_[at];
-    const run &b = runs_[at + 1];
-    return {a.first, a.last, b.first, b.last, a.length, b.length};
-  }
-
-  /// Joins runs_[at] and the run above it as concatenate_in_order does, if it can; the upper
-  /// entry is then empty.
-  bool join_in_order(std::size_t at) {
-    if (!concatenate_in_order(runs_[at], runs_[at + 1])) {
-      return false;
-    }
-    runs_[at + 1] = {};
-    return true;
-  }
-
   /// Merges runs_[at] and the run above it, stably: on a tie the left run's element goes first
   /// (the back, taking the greater, takes the right run's). The last merge, of the only two runs
   /// left, is Final: it puts the merged run back between the sentinels and checks each element
@@ -599,34 +579,25 @@ private:
   /// become one run at runs_[at] and the entry above it is empty.
   template <bool Final>
   void merge_at(std::size_t at) {
-    if (join_in_order(at)) {
+    const run &a = runs_[at];
+    const run &b = runs_[at + 1];
+    if (concatenate_in_order(runs_[at], b)) {
       remove_run(at + 1);
       if constexpr (Final) {
         link_back_and_check();
       }
       return;
     }
-    merge_pair<Final>(at);
-  }
-
-  /// merge_at's merge, once the runs are known not to join in order.
-  template <bool Final>
-  void merge_pair(std::size_t at) {
-    two_way_merge m = merge_of(at);
+    two_way_merge m{a.first, a.last, b.first, b.last, a.length, b.length};
+    bool sorted = true;
     if constexpr (Relinks) {
       undo_unless_done put_back{[this, &m, at]() noexcept { m.put_back(runs_ + at); }};
-      merge_alone<Final>(m, at);
+      while (!merge_step<Final>(m, sorted)) {
+      }
       put_back.done = true;
     } else {
-      merge_alone<Final>(m, at);
-    }
-    remove_run(at + 1);
-  }
-
-  template <bool Final>
-  void merge_alone(two_way_merge &m, std::size_t at) {
-    bool sorted = true;
-    while (!merge_step<Final>(m, sorted)) {
+      while (!merge_step<Final>(m, sorted)) {
+      }
     }
     finish<Final>(m, at, sorted);
   }
@@ -686,8 +657,8 @@ private:
     return m.a_left == 0 || m.b_left == 0;
   }
 
-  /// The merge's pieces as one run at runs_[at], the entry above it empty. Final: the list put
-  /// back between its sentinels and checked.
+  /// The merge's pieces as one run at runs_[at], in place of the two. Final: the list put back
+  /// between its sentinels and checked.
   template <bool Final>
   void finish(two_way_merge &m, std::size_t at, bool sorted) {
     // A step that uses a run up leaves at least one element of the other, as both had one before
@@ -704,8 +675,7 @@ private:
     }
     last->next = nullptr;
     runs_[at] = {m.front_first, last, runs_[at].length + runs_[at + 1].length};
-    runs_[at + 1] = {};
-    m.merged = true;
+    remove_run(at + 1);
     if constexpr (Final) {
       // The pairs that neither end saw: from the front's last through the middle to the back's
       // first.
